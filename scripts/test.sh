@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+#   scripts/test.sh              the normal suite, in build/
+#   scripts/test.sh --sanitize   the suite under ASan and UBSan, in build-sanitize/
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+build_dir=$root/build
+cmake_opts=()
+if [ "${1:-}" = "--sanitize" ]; then
+    build_dir=$root/build-sanitize
+    cmake_opts=(-DVARENDO_SANITIZE=ON -DVARENDO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$build_dir" "${cmake_opts[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+cd "$build_dir"
+ctest --output-on-failure -j "$(nproc)"

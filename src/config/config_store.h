@@ -1,0 +1,60 @@
+// The settings: named sections in file order, each an ordered list of keys with text values.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A lookup of a missing section or key, or an assignment into a missing section.
+// name() is the missing section's or key's name.
+class ConfigMissing : public std::runtime_error {
+public:
+    explicit ConfigMissing(std::string name);
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The file could not be read, parsed or written; what() names the file.
+class ConfigFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ConfigStore {
+public:
+    ConfigStore();
+    ~ConfigStore();
+    ConfigStore(ConfigStore&&) noexcept;
+    ConfigStore& operator=(ConfigStore&&) noexcept;
+
+    // Adds the file's sections and keys to the store, in file order.
+    void load(const std::filesystem::path& file);
+    void load_text(std::string_view text, std::string_view name = "config.txt");
+
+    std::string get(std::string_view section, std::string_view key) const;
+    // Replaces an existing key's value in place or adds the key at the end of its section.
+    // A missing section throws ConfigMissing and leaves the store unchanged.
+    void set(std::string_view section, std::string_view key, std::string_view value);
+
+    bool has_section(std::string_view section) const;
+    bool has_key(std::string_view section, std::string_view key) const;
+    std::vector<std::string> sections() const;
+    std::vector<std::pair<std::string, std::string>> keys(std::string_view section) const;
+
+    // The file form: comment lines kept, sections and keys in store order.
+    std::string to_text() const;
+    // Replaces `file` whole: writes a temporary file beside it and renames it over the old one,
+    // so a failed save leaves the previous file as it was. Throws ConfigFileError.
+    void save(const std::filesystem::path& file) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

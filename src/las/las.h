@@ -1,0 +1,87 @@
+// A well log in LAS (Log ASCII Standard) form: reading LAS 1.2, 2.0 and the log data of 3.0,
+// writing LAS 2.0. Knows nothing of Qt or of the plot engine.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace las {
+
+// Raised for a file that can't be read as a log. what() names the file and, for a parse error,
+// the line: "well.las: line 6301: 1 value where 4 curves are declared".
+class LasError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One header line of a ~V, ~W or ~P section: MNEM.UNIT VALUE : DESCRIPTION
+struct HeaderItem {
+    std::string mnemonic;
+    std::string unit;
+    std::string value;
+    std::string description;
+};
+
+struct Curve {
+    std::string mnemonic;  // unique within the log (duplicates get ":1", ":2" suffixes)
+    std::string unit;
+    std::string description;
+    std::vector<double> values;  // one per depth sample; missing samples are NaN
+};
+
+class LasLog {
+public:
+    // ---- header ----
+    std::string version() const;  // "1.2", "2.0", "3.0"; "2.0" for a new log
+    bool wrapped() const;         // WRAP YES in the file read
+    double null_value() const;    // ~W NULL as a number; -999.25 when absent
+    const std::vector<HeaderItem>& well_items() const { return well_; }
+    const std::vector<HeaderItem>& version_items() const { return version_items_; }
+    // The value of a ~W item, or nullptr when the log has none.
+    const std::string* well_item(std::string_view mnemonic) const;
+    // Sets a ~W item's value; adds the item at the end when missing.
+    void set_well_item(std::string_view mnemonic, std::string value, std::string unit = {},
+                       std::string description = {});
+
+    // ---- curves ----
+    const std::vector<Curve>& curves() const { return curves_; }
+    std::size_t row_count() const { return curves_.empty() ? 0 : curves_.front().values.size(); }
+    bool has_curve(std::string_view mnemonic) const;
+    // Throws std::out_of_range whose what() is the mnemonic when the log lacks it.
+    const Curve& curve(std::string_view mnemonic) const;
+    // The first curve: the depth index. Throws LasError on a log without curves.
+    const Curve& index() const;
+    // Appends a curve; its values must have the log's row count (any count for the first curve).
+    // A mnemonic that is already present gets a ":N" suffix so that lookups stay unambiguous.
+    void append_curve(std::string mnemonic, std::vector<double> values, std::string unit = {},
+                      std::string description = {});
+    // Removes a curve by mnemonic; returns false when the log has none of that name.
+    bool remove_curve(std::string_view mnemonic);
+
+private:
+    friend class Reader;
+    std::vector<HeaderItem> version_items_;
+    std::vector<HeaderItem> well_;
+    std::vector<Curve> curves_;
+};
+
+struct ReadOptions {
+    // Lines of warnings (such as a dropped incomplete last row), each naming the file.
+    std::vector<std::string>* warnings = nullptr;
+};
+
+// Reads a LAS file. Throws LasError with a message naming the file (its path as given).
+LasLog read_las(const std::filesystem::path& path, const ReadOptions& options = {});
+// Reads LAS text held in memory; `name` stands for the file in messages.
+LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options = {});
+
+// Writes LAS 2.0, unwrapped. Missing values are written as the NULL value (the log's ~W NULL,
+// or -999.25). Throws LasError naming the path when the file can't be written.
+void write_las(const LasLog& log, const std::filesystem::path& path);
+std::string format_las(const LasLog& log);
+
+}  // namespace las
