@@ -13,22 +13,22 @@
 // A lookup of a missing section or key, or an assignment into a missing section.
 // name() is the missing section's or key's name.
 class ConfigMissing : public std::runtime_error {
-public:
+  public:
     explicit ConfigMissing(std::string name);
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 
 // The file could not be read, parsed or written; what() names the file.
 class ConfigFileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ConfigStore {
-public:
+  public:
     ConfigStore();
     ~ConfigStore();
     ConfigStore(ConfigStore&&) noexcept;
@@ -54,7 +54,7 @@ public:
     // so a failed save leaves the previous file as it was. Throws ConfigFileError.
     void save(const std::filesystem::path& file) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

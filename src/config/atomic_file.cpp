@@ -1,0 +1,78 @@
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+RawWrite& raw_write() {
+    static RawWrite write;
+    return write;
+}
+
+long do_write(int fd, const char* data, std::size_t size) {
+    if (raw_write()) return raw_write()(fd, data, size);
+    return ::write(fd, data, size);
+}
+
+[[noreturn]] void fail(const char* what, const fs::path& path, int err) {
+    throw fs::filesystem_error(what, path, std::error_code(err, std::generic_category()));
+}
+
+}  // namespace
+
+void set_raw_write_for_testing(RawWrite write) {
+    raw_write() = std::move(write);
+}
+
+void write_file_atomically(const fs::path& target, std::string_view content) {
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) fail("cannot create a temporary file beside", target, errno);
+    const fs::path temp(name.data());
+
+    auto abandon = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail(what, target, err);
+    };
+
+    // Keep the permissions of the file being replaced; mkstemp makes it 0600.
+    struct stat old_stat {};
+    const mode_t mode = ::stat(target.c_str(), &old_stat) == 0 ? (old_stat.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const long n = do_write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon("cannot write", errno);
+        }
+        if (n == 0) abandon("cannot write", EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) abandon("cannot flush", errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        fail("cannot close", target, err);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        fail("cannot replace", target, err);
+    }
+}

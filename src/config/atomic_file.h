@@ -1,0 +1,17 @@
+// Replacing a file whole without ever leaving it half written.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+// Writes `content` to a new temporary file beside `target`, flushes it to disk and renames it over
+// `target`. On any failure the temporary file is removed, `target` is left as it was, and
+// std::filesystem::filesystem_error (or std::system_error) is thrown.
+void write_file_atomically(const std::filesystem::path& target, std::string_view content);
+
+// The raw write used by write_file_atomically, replaceable so tests can inject a failing disk.
+// Same contract as POSIX write(2). Pass nullptr to restore the real one.
+using RawWrite = std::function<long(int fd, const char* data, std::size_t size)>;
+void set_raw_write_for_testing(RawWrite write);

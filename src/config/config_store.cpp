@@ -1,0 +1,158 @@
+#include "config_store.h"
+
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "atomic_file.h"
+
+namespace fs = std::filesystem;
+
+ConfigMissing::ConfigMissing(std::string name)
+    : std::runtime_error("missing setting: " + name), name_(std::move(name)) {}
+
+// SimpleIni keeps every section and key with a load order, so a save writes them in file order
+// and a key first set by the program after its section's keys; comment lines travel with the
+// entry that follows them.
+struct ConfigStore::Impl {
+    CSimpleIniCaseA ini{/*a_bIsUtf8=*/false, /*a_bMultiKey=*/false, /*a_bMultiLine=*/false};
+    // SimpleIni attaches a comment to the entry after it, so comments after the last entry
+    // would be dropped; they are kept here and written at the end.
+    std::string trailing_comments;
+};
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+bool is_comment(std::string_view line) {
+    return !line.empty() && (line.front() == '#' || line.front() == ';');
+}
+
+// SimpleIni passes over a line it can't read; refusing it instead keeps a save from silently
+// dropping what the user wrote. Returns the comment lines that follow the last entry.
+std::string check_lines(std::string_view text, std::string_view name) {
+    std::string trailing;
+    int number = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = trimmed(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++number;
+        if (line.empty()) continue;
+        if (is_comment(line)) {
+            trailing.append(line).append("\n");
+            continue;
+        }
+        trailing.clear();
+        if (line.front() == '[' && line.find(']') != std::string_view::npos) continue;
+        const auto eq = line.find('=');
+        if (eq != std::string_view::npos && eq > 0) continue;
+        throw ConfigFileError(std::string(name) + ": line " + std::to_string(number) +
+                              ": expected [SECTION], key = value or a comment");
+    }
+    return trailing;
+}
+
+template <class List>
+std::vector<std::string> in_load_order(List entries) {
+    entries.sort(CSimpleIniCaseA::Entry::LoadOrder());
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.emplace_back(e.pItem);
+    return names;
+}
+
+}  // namespace
+
+ConfigStore::ConfigStore() : impl_(std::make_unique<Impl>()) {}
+ConfigStore::~ConfigStore() = default;
+ConfigStore::ConfigStore(ConfigStore&&) noexcept = default;
+ConfigStore& ConfigStore::operator=(ConfigStore&&) noexcept = default;
+
+void ConfigStore::load(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ConfigFileError(file.string() + ": cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ConfigFileError(file.string() + ": cannot be read");
+    load_text(text, file.string());
+}
+
+void ConfigStore::load_text(std::string_view text, std::string_view name) {
+    // SimpleIni would take a NUL as the end of the text and drop the rest without a word.
+    if (text.find('\0') != std::string_view::npos) {
+        throw ConfigFileError(std::string(name) + ": not a text file (it holds a NUL byte)");
+    }
+    std::string trailing = check_lines(text, name);
+    if (impl_->ini.LoadData(text.data(), text.size()) < 0) {
+        throw ConfigFileError(std::string(name) + ": cannot be parsed");
+    }
+    impl_->trailing_comments = std::move(trailing);
+}
+
+std::string ConfigStore::get(std::string_view section, std::string_view key) const {
+    const std::string s(section), k(key);
+    if (impl_->ini.GetSectionSize(s.c_str()) < 0) throw ConfigMissing(s);
+    const char* value = impl_->ini.GetValue(s.c_str(), k.c_str(), nullptr);
+    if (!value) throw ConfigMissing(k);
+    return value;
+}
+
+void ConfigStore::set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string s(section), k(key), v(value);
+    if (impl_->ini.GetSectionSize(s.c_str()) < 0) throw ConfigMissing(s);
+    if (impl_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0) {
+        throw std::runtime_error("cannot set " + s + " " + k);
+    }
+}
+
+bool ConfigStore::has_section(std::string_view section) const {
+    return impl_->ini.GetSectionSize(std::string(section).c_str()) >= 0;
+}
+
+bool ConfigStore::has_key(std::string_view section, std::string_view key) const {
+    return impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
+}
+
+std::vector<std::string> ConfigStore::sections() const {
+    CSimpleIniCaseA::TNamesDepend names;
+    impl_->ini.GetAllSections(names);
+    return in_load_order(names);
+}
+
+std::vector<std::pair<std::string, std::string>> ConfigStore::keys(std::string_view section) const {
+    const std::string s(section);
+    CSimpleIniCaseA::TNamesDepend names;
+    impl_->ini.GetAllKeys(s.c_str(), names);
+    std::vector<std::pair<std::string, std::string>> result;
+    for (auto& k : in_load_order(names)) {
+        std::string value = impl_->ini.GetValue(s.c_str(), k.c_str(), "");
+        result.emplace_back(std::move(k), std::move(value));
+    }
+    return result;
+}
+
+std::string ConfigStore::to_text() const {
+    std::string text;
+    if (impl_->ini.Save(text) < 0) throw ConfigFileError("settings cannot be written as text");
+    if (!impl_->trailing_comments.empty()) text += "\n" + impl_->trailing_comments;
+    return text;
+}
+
+void ConfigStore::save(const fs::path& file) const {
+    const std::string text = to_text();
+    try {
+        write_file_atomically(file, text);
+    } catch (const std::system_error& e) {
+        throw ConfigFileError(file.string() + ": cannot be saved (" + e.code().message() + ")");
+    }
+}
