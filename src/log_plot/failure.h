@@ -11,7 +11,7 @@
 using FailureArg = std::variant<std::string, long long>;
 
 class Failure : public std::exception {
-public:
+  public:
     Failure() = default;
     explicit Failure(std::string text);
     explicit Failure(std::vector<FailureArg> args);
@@ -23,7 +23,7 @@ public:
     std::string arg_text() const;
     const char* what() const noexcept override { return what_.c_str(); }
 
-private:
+  private:
     std::vector<FailureArg> args_;
     std::string what_;
 };
