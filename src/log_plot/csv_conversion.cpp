@@ -1,10 +1,169 @@
 // The conversion of a comma-separated log into a LAS file beside it, followed by its plot.
+//
+// Input: a header line of channel names, a units row, then data rows. The depth channel is the
+// column named "DEPT", or "MD" (renamed to "DEPT"). A temporary copy without the units row goes
+// into the output folder, the CSV reader reads that copy, and the LAS file is written beside the
+// input before the copy is removed. After a failure, files already written stay.
+#include <cerrno>
+#include <fstream>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "csv_reader.h"
+#include "failure.h"
+#include "las.h"
 #include "log_plot.h"
+#include "shared_rules.h"
+
+namespace {
+
+struct CsvHead {
+    std::vector<std::string> names;  // trimmed, "MD" already renamed
+    std::vector<std::string> units;  // trimmed
+    std::string_view data;           // the lines after the units row, as read
+};
+
+std::string join_commas(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        line += fields[i];
+    }
+    return line;
+}
+
+// The header line and the units row, read by the conversion itself; the data rows are left for
+// the CSV reader.
+CsvHead read_head(std::string_view text, const std::string& in_path) {
+    std::size_t pos = 0;
+    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;  // a spreadsheet's byte order mark
+    if (pos == text.size()) {
+        throw Failure(in_path + ": the file is empty; a header line and a units row are needed");
+    }
+    const std::string_view header = csv::next_line(text, pos);
+    if (pos == text.size()) {
+        throw Failure(in_path + ": only 1 line; a header line and a units row are needed");
+    }
+    const std::string_view units = csv::next_line(text, pos);
+
+    CsvHead head;
+    for (std::string_view field : csv::split_fields(header)) {
+        std::string name(csv::trim_blanks(field));
+        // Only the whole name: "CMD" is another channel, not a depth.
+        if (name == "MD") name = "DEPT";
+        if (name.empty()) {
+            throw Failure(in_path + ": line 1: column " + std::to_string(head.names.size() + 1) +
+                          " has no name");
+        }
+        head.names.push_back(std::move(name));
+    }
+    for (std::string_view field : csv::split_fields(units)) {
+        head.units.emplace_back(csv::trim_blanks(field));
+    }
+    head.data = text.substr(pos);
+    return head;
+}
+
+std::string system_reason() {
+    return std::generic_category().message(errno != 0 ? errno : EIO);
+}
+
+// Creates or empties the file and writes the header line and the data rows.
+void write_temporary_file(const std::string& path, const std::string& header,
+                          std::string_view data) {
+    errno = 0;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw Failure(path + ": cannot be written: " + system_reason());
+    out << header << '\n' << data;
+    out.close();
+    if (!out) throw Failure(path + ": cannot be written: " + system_reason());
+}
+
+// The reader reads the temporary copy, which lacks the units row: its line n (n >= 2) is the
+// input's line n + 1. Name the input's line, which the user can fix.
+Failure in_input_terms(const csv::CsvError& error, const std::string& in_path) {
+    if (error.line() < 2) return Failure(std::string(error.what()));
+    return Failure(in_path + ": line " + std::to_string(error.line() + 1) + ": " + error.detail());
+}
+
+// Steps up to the removal of the temporary file; any failure throws.
+void convert_csv_to_las() {
+    const std::string in_dir = engine_setting("INPUT", "directory");
+    const std::string in_file = engine_setting("INPUT", "file");
+    const std::string in_path = path_text(in_dir, in_file);
+    // The LAS path and the temporary file are named by replacing ".csv"; without it the LAS file
+    // would be written over the input itself.
+    if (in_file.find(".csv") == std::string::npos) {
+        throw Failure(in_path +
+                      ": the file name holds no \".csv\" (in lower case), so the LAS file would "
+                      "replace the input; rename the file to end in \".csv\"");
+    }
+
+    std::string text;
+    try {
+        text = csv::read_text_file(in_path);
+    } catch (const csv::CsvError& error) {
+        throw Failure(std::string(error.what()));
+    }
+    const CsvHead head = read_head(text, in_path);
+
+    const std::string out_dir = engine_setting("OUTPUT", "directory");
+    const std::string temporary_path = replace_all(path_text(out_dir, in_file), ".csv", "_mod.txt");
+    write_temporary_file(temporary_path, join_commas(head.names), head.data);
+
+    las::LasLog log;
+    log.set_well_item("NULL", "-999.25");
+    log.set_well_item("COMP", "Quillmarsh LLC");
+
+    try {
+        const csv::Table table = csv::read_csv(temporary_path);
+        std::size_t depth = 0;
+        try {
+            depth = table.column_index("DEPT");
+        } catch (const csv::MissingColumn&) {
+            throw Failure(std::string("DEPT"));
+        }
+        // The first data row stays out of the depth check, so that its failure names a later
+        // row; the whole column is still read as numbers below.
+        table.check_numbers(depth, 1);
+
+        if (head.units.size() < head.names.size()) {
+            throw Failure(in_path + ": line 2: the units row has " +
+                          std::to_string(head.units.size()) + " fields where the header has " +
+                          std::to_string(head.names.size()) + " names");
+        }
+        log.append_curve("DEPT", table.numbers(depth), head.units[depth]);
+        // Every other column by position, so that a name given twice loses no column.
+        for (std::size_t i = 0; i < head.names.size(); ++i) {
+            if (i == depth) continue;
+            log.append_curve(head.names[i], table.numbers(i), head.units[i]);
+        }
+    } catch (const csv::CsvError& error) {
+        throw in_input_terms(error, in_path);
+    }
+
+    las::write_las(log, replace_all(in_path, ".csv", ".las"));
+
+    std::error_code error;
+    if (!std::filesystem::remove(temporary_path, error) || error) {
+        throw Failure(temporary_path + ": cannot be removed: " +
+                      (error ? error.message() : std::string("no such file")));
+    }
+}
+
+}  // namespace
 
 int ftype_csv() {
-    std::cout << "CSV Error" << std::endl;
-    std::cout << "('not built yet',)" << std::endl;
-    return 1;
+    try {
+        convert_csv_to_las();
+    } catch (...) {
+        const Failure failure = current_failure();
+        std::cout << "CSV Error" << std::endl;
+        std::cout << failure.arg_list() << std::endl;
+        return 1;
+    }
+    return ftype_las("CSV");
 }

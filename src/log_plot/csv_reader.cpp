@@ -1,0 +1,182 @@
+#include "csv_reader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace csv {
+
+std::string_view next_line(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+        pos = text.size();
+        return text.substr(start);
+    }
+    pos = end + 1;
+    if (text[end] == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+    return text.substr(start, end - start);
+}
+
+namespace {
+
+std::string quote_text(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+CsvError::CsvError(std::string file, std::size_t line, std::string detail)
+    : std::runtime_error(file + (line > 0 ? ": line " + std::to_string(line) : std::string()) +
+                         ": " + detail),
+      file_(std::move(file)),
+      line_(line),
+      detail_(std::move(detail)) {}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) lines.push_back(next_line(text, pos));
+    return lines;
+}
+
+std::vector<std::string_view> split_fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            return fields;
+        }
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+std::string_view trim_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool parse_number(std::string_view text, double& value) {
+    text = trim_blanks(text);
+    // from_chars takes no "+" of its own; one is allowed before the digits, never before a "-".
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-' || text.front() == '+') return false;
+    }
+    if (text.empty()) return false;
+    double parsed = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+    // from_chars also reads "inf" and "nan", which are no depth or log value.
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+std::size_t Table::column_index(std::string_view name) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == name) return i;
+    }
+    throw MissingColumn(std::string(name));
+}
+
+void Table::check_numbers(std::size_t column, std::size_t first_row) const {
+    for (const BadCell& cell : columns_.at(column).bad) {
+        if (cell.row >= first_row) {
+            throw CsvError(
+                file_, row_lines_[cell.row],
+                "column " + quote_text(names_[column]) + ": " + quote_text(cell.text) + " is not a number");
+        }
+    }
+}
+
+std::vector<double> Table::numbers(std::size_t column, std::size_t first_row) const {
+    check_numbers(column, first_row);
+    const std::vector<double>& values = columns_.at(column).values;
+    return {values.begin() + static_cast<std::ptrdiff_t>(std::min(first_row, values.size())),
+            values.end()};
+}
+
+Table parse_csv(std::string_view text, std::string_view name) {
+    Table table;
+    table.file_ = std::string(name);
+    std::size_t pos = 0;
+    std::size_t line_number = 0;
+    // A UTF-8 byte order mark (spreadsheets write one) would otherwise stick to the first name.
+    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
+
+    if (pos >= text.size()) throw CsvError(table.file_, 0, "no header line");
+    ++line_number;
+    for (std::string_view field : split_fields(next_line(text, pos))) {
+        table.names_.emplace_back(trim_blanks(field));
+    }
+    table.columns_.resize(table.names_.size());
+
+    const double missing = std::numeric_limits<double>::quiet_NaN();
+    while (pos < text.size()) {
+        const std::string_view line = next_line(text, pos);
+        ++line_number;
+        if (line.empty()) continue;
+        const std::size_t row = table.row_lines_.size();
+        std::size_t column = 0;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = line.find(',', start);
+            const std::string_view cell =
+                line.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            // A row wider than the header would lose its last cells: refuse it.
+            if (column == table.columns_.size()) {
+                throw CsvError(table.file_, line_number,
+                               std::to_string(split_fields(line).size()) +
+                                   " cells where the header has " +
+                                   std::to_string(table.names_.size()) + " names");
+            }
+            Table::Column& target = table.columns_[column];
+            double value = missing;
+            if (!parse_number(cell, value) && !trim_blanks(cell).empty()) {
+                target.bad.push_back({row, std::string(trim_blanks(cell))});
+            }
+            target.values.push_back(value);
+            ++column;
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+        if (column < table.columns_.size()) {
+            throw CsvError(table.file_, line_number,
+                           std::to_string(column) + " cells where the header has " +
+                               std::to_string(table.names_.size()) + " names");
+        }
+        table.row_lines_.push_back(line_number);
+    }
+    return table;
+}
+
+std::string read_text_file(const std::filesystem::path& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // A folder opens like a file on Linux and fails only at the first read.
+        if (!in.bad()) return text;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    throw CsvError(path.string(), 0, "cannot be read: " + std::generic_category().message(error));
+}
+
+Table read_csv(const std::filesystem::path& path) {
+    return parse_csv(read_text_file(path), path.string());
+}
+
+}  // namespace csv
