@@ -11,7 +11,11 @@ shift || true
 
 build=$root/build-fuzz
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$(nproc)"
+if [ $# -gt 0 ]; then
+    cmake --build "$build" -j "$(nproc)" --target "$@"
+else
+    cmake --build "$build" -j "$(nproc)"
+fi
 
 declare -A seeds=(
     [fuzz_las_read]=las [fuzz_las_round_trip]=las [fuzz_config_store]=config
