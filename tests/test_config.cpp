@@ -130,13 +130,31 @@ TEST(ConfigStore, SaveThenLoadGivesTheSameStoreAndKeepsComments) {
     EXPECT_EQ(back.to_text(), text);
 }
 
+TEST(ConfigStore, SaveIsStableAcrossLoads) {
+    // Texts whose save once lost or doubled content.
+    for (const std::string text :
+         {"# only a comment\n", "# a c#0a comm", "# head\n\n[A]\nk = v\n# tail\n# tail 2\n",
+          "[A]\nx = y = z\n[B]\n", "k = no section\n[A]\n"}) {
+        ConfigStore first;
+        first.load_text(text);
+        const std::string saved = first.to_text();
+        ConfigStore second;
+        second.load_text(saved);
+        EXPECT_EQ(second.to_text(), saved) << text;
+        EXPECT_EQ(second.sections(), first.sections()) << text;
+    }
+}
+
 TEST(ConfigStore, RefusesTextItCannotReadWithTheLine) {
     struct Case {
         std::string text;
         std::string message;
     };
-    for (const Case& k : {Case{"[A]\nkey = 1\nloose words\n", "config.txt: line 3:"},
-                          Case{std::string("[A]\nkey = 1\0zzz\n", 15), "NUL"}}) {
+    for (const Case& k :
+         {Case{"[A]\nkey = 1\nloose words\n", "config.txt: line 3:"},
+          Case{std::string("[A]\nkey = 1\0zzz\n", 15), "NUL"},
+          Case{"[A]\n[TRACK type = 0\n", "config.txt: line 2:"},
+          Case{"[A] key = 1\n", "config.txt: line 1:"}, Case{"[]\n", "config.txt: line 1:"}}) {
         ConfigStore c;
         try {
             c.load_text(k.text);

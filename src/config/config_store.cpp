@@ -41,6 +41,7 @@ bool is_comment(std::string_view line) {
 // dropping what the user wrote. Returns the comment lines that follow the last entry.
 std::string check_lines(std::string_view text, std::string_view name) {
     std::string trailing;
+    bool seen_entry = false;  // comments before the first entry are SimpleIni's own to keep
     int number = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -51,15 +52,20 @@ std::string check_lines(std::string_view text, std::string_view name) {
         ++number;
         if (line.empty()) continue;
         if (is_comment(line)) {
-            trailing.append(line).append("\n");
+            if (seen_entry) trailing.append(line).append("\n");
             continue;
         }
+        seen_entry = true;
         trailing.clear();
-        if (line.front() == '[' && line.find(']') != std::string_view::npos) continue;
+        // A section line is "[NAME]" and nothing else: SimpleIni would drop what follows the
+        // bracket, and would take a line that opens a bracket but never closes it as a section.
         const auto eq = line.find('=');
-        if (eq != std::string_view::npos && eq > 0) continue;
-        throw ConfigFileError(std::string(name) + ": line " + std::to_string(number) +
-                              ": expected [SECTION], key = value or a comment");
+        const bool section = line.front() == '[' && line.back() == ']' && line.size() > 2;
+        const bool key = line.front() != '[' && eq != std::string_view::npos && eq > 0;
+        if (!section && !key) {
+            throw ConfigFileError(std::string(name) + ": line " + std::to_string(number) +
+                                  ": expected [SECTION], key = value or a comment");
+        }
     }
     return trailing;
 }
