@@ -1,0 +1,302 @@
+// Reading the data section: the hot loop of the reader. An unwrapped section of some size is cut
+// at a line end into two halves that two threads parse straight into the final columns.
+#include "data_section.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <thread>
+
+#include "las.h"
+#include "las_text.h"
+
+namespace las {
+
+namespace {
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t kParallelBytes = std::size_t{1} << 22;
+
+struct Token {
+    const char* begin;
+    const char* end;
+};
+
+const char* line_end(const char* p, const char* end) {
+    const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    return nl ? static_cast<const char*>(nl) : end;
+}
+
+// Blank lines and # comment lines may stand anywhere in the data.
+bool is_content_line(const char* p, const char* eol) {
+    while (p < eol && is_blank(*p)) ++p;
+    return p < eol && *p != '#';
+}
+
+bool only_blank_or_comment_lines(const char* p, const char* end) {
+    while (p < end) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol)) return false;
+        p = eol + 1;
+    }
+    return true;
+}
+
+double token_value(Token t, double null_value) {
+    const char* b = t.begin;
+    if (b < t.end && *b == '+') ++b;  // from_chars refuses a leading plus
+    double value;
+    auto [ptr, ec] = std::from_chars(b, t.end, value);
+    if (ec != std::errc() || ptr != t.end) return kMissing;  // text, ****, quoted words...
+    return value == null_value ? kMissing : value;
+}
+
+// A quoted text ("pick gamma") is one token, blanks and commas inside it included.
+const char* skip_quoted(const char* p, const char* eol) {
+    const void* close = std::memchr(p + 1, *p, static_cast<std::size_t>(eol - p - 1));
+    return close ? static_cast<const char*>(close) + 1 : eol;
+}
+
+// Calls store(index, token) for each value of the line and returns the count of values.
+template <class Store>
+std::size_t split_line(const char* p, const char* eol, bool comma, Store&& store) {
+    std::size_t count = 0;
+    if (!comma) {
+        for (;;) {
+            while (p < eol && is_blank(*p)) ++p;
+            if (p == eol) return count;
+            const char* begin = p;
+            if (*p == '"' || *p == '\'') p = skip_quoted(p, eol);
+            while (p < eol && !is_blank(*p)) ++p;
+            store(count++, Token{begin, p});
+        }
+    }
+    for (;;) {
+        while (p < eol && is_blank(*p)) ++p;
+        const char* begin = p;
+        while (p < eol && *p != ',') {
+            if (*p == '"' || *p == '\'') {
+                p = skip_quoted(p, eol);
+            } else {
+                ++p;
+            }
+        }
+        const char* end = p;
+        while (end > begin && is_blank(end[-1])) --end;
+        store(count++, Token{begin, end});
+        if (p == eol) return count;
+        ++p;  // the comma
+    }
+}
+
+std::string count_text(std::size_t values, std::size_t curves) {
+    return std::to_string(values) + (values == 1 ? " value" : " values") + " where " +
+           std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
+}
+
+struct Rows {
+    std::size_t count = 0;            // rows stored
+    std::size_t bad_line = 0;         // line number of the first row of the wrong size, 0 when none
+    std::size_t bad_values = 0;       // its count of values
+    const char* after_bad = nullptr;  // where the text after that line begins
+};
+
+// One line per row, stored at rows first_row... of `columns`, at most `capacity` rows.
+Rows parse_rows(const char* p, const char* end, std::size_t line, const DataFormat& format,
+                double* const* columns, std::size_t first_row, std::size_t capacity) {
+    Rows rows;
+    const std::size_t curves = format.curves;
+    const double null_value = format.null_value;
+    for (; p < end; ++line) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol)) {
+            const std::size_t row = first_row + rows.count;
+            const bool room = rows.count < capacity;
+            const std::size_t values =
+                split_line(p, eol, format.comma, [&](std::size_t i, Token t) {
+                    if (i < curves && room) columns[i][row] = token_value(t, null_value);
+                });
+            if (values != curves || !room) {
+                rows.bad_line = line;
+                rows.bad_values = values;
+                rows.after_bad = eol == end ? end : eol + 1;
+                return rows;
+            }
+            ++rows.count;
+        }
+        p = eol + 1;
+    }
+    return rows;
+}
+
+// Runs both tasks, the second on its own thread when allowed; rethrows what either threw.
+template <class A, class B>
+void run_both(A&& a, B&& b, bool parallel) {
+    std::exception_ptr error_b;
+    auto guarded_b = [&] {
+        try {
+            b();
+        } catch (...) {
+            error_b = std::current_exception();
+        }
+    };
+    std::thread worker;
+    if (parallel) {
+        try {
+            worker = std::thread(guarded_b);
+        } catch (const std::system_error&) {
+            // No thread to be had: do both here.
+        }
+    }
+    std::exception_ptr error_a;
+    try {
+        a();
+    } catch (...) {
+        error_a = std::current_exception();
+    }
+    if (worker.joinable()) {
+        worker.join();
+    } else {
+        guarded_b();
+    }
+    if (error_a) std::rethrow_exception(error_a);
+    if (error_b) std::rethrow_exception(error_b);
+}
+
+struct Chunk {
+    const char* begin;
+    const char* end;
+    std::size_t first_line = 0;
+    std::size_t capacity = 0;
+    std::size_t first_row = 0;
+    Rows rows;
+};
+
+std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::size_t first_line,
+                                                 const DataFormat& format, std::string& warning) {
+    const char* begin = section.data();
+    const char* end = begin + section.size();
+    Chunk chunks[2] = {{begin, end, 0, 0, 0, {}}, {end, end, 0, 0, 0, {}}};
+    const bool parallel = format.parallel && section.size() >= kParallelBytes;
+    if (parallel) {
+        const char* cut = line_end(begin + section.size() / 2, end);
+        if (cut < end) {
+            chunks[0].end = cut + 1;
+            chunks[1].begin = cut + 1;
+        }
+    }
+
+    // The row capacity comes from the text itself, never from a count that the header claims:
+    // a row takes a line and at least one byte per curve.
+    const std::size_t curves = format.curves;
+    std::size_t newlines[2] = {0, 0};
+    run_both(
+        [&] {
+            newlines[0] =
+                static_cast<std::size_t>(std::count(chunks[0].begin, chunks[0].end, '\n'));
+        },
+        [&] {
+            newlines[1] =
+                static_cast<std::size_t>(std::count(chunks[1].begin, chunks[1].end, '\n'));
+        },
+        parallel);
+    chunks[0].first_line = first_line;
+    chunks[1].first_line = first_line + newlines[0];
+    for (int k = 0; k < 2; ++k) {
+        const auto bytes = static_cast<std::size_t>(chunks[k].end - chunks[k].begin);
+        chunks[k].capacity =
+            curves == 0 || bytes == 0 ? 0 : std::min(newlines[k] + 1, bytes / curves + 1);
+    }
+    chunks[1].first_row = chunks[0].capacity;
+
+    std::vector<std::vector<double>> columns(curves);
+    const std::size_t total = chunks[0].capacity + chunks[1].capacity;
+    run_both(
+        [&] {
+            for (std::size_t c = 0; c < curves / 2; ++c) columns[c].resize(total);
+        },
+        [&] {
+            for (std::size_t c = curves / 2; c < curves; ++c) columns[c].resize(total);
+        },
+        parallel);
+    std::vector<double*> pointers(curves);
+    for (std::size_t c = 0; c < curves; ++c) pointers[c] = columns[c].data();
+
+    auto parse_chunk = [&](Chunk& chunk) {
+        chunk.rows = parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
+                                chunk.first_row, chunk.capacity);
+    };
+    run_both([&] { parse_chunk(chunks[0]); }, [&] { parse_chunk(chunks[1]); }, parallel);
+
+    const Rows& bad = chunks[0].rows.bad_line ? chunks[0].rows : chunks[1].rows;
+    if (bad.bad_line != 0) {
+        const bool short_last_row = bad.bad_values < curves && bad.bad_values > 0 &&
+                                    only_blank_or_comment_lines(bad.after_bad, end);
+        if (!short_last_row) {
+            throw LasError("line " + std::to_string(bad.bad_line) + ": " +
+                           count_text(bad.bad_values, curves));
+        }
+        warning = "line " + std::to_string(bad.bad_line) + ": incomplete last row (" +
+                  count_text(bad.bad_values, curves) + ") dropped";
+    }
+
+    const std::size_t rows0 = chunks[0].rows.count;
+    const std::size_t rows1 = chunks[1].rows.count;
+    for (auto& column : columns) {
+        if (rows1 != 0 && rows0 != chunks[1].first_row) {
+            std::memmove(column.data() + rows0, column.data() + chunks[1].first_row,
+                         rows1 * sizeof(double));
+        }
+        column.resize(rows0 + rows1);
+        // Blank and comment lines left room unused; give a large surplus back.
+        if (column.capacity() > column.size() + column.size() / 4 + 1024) column.shrink_to_fit();
+    }
+    return columns;
+}
+
+std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::size_t line,
+                                               const DataFormat& format, std::string& warning) {
+    const std::size_t curves = format.curves;
+    std::vector<std::vector<double>> columns(curves);
+    const char* p = section.data();
+    const char* end = p + section.size();
+    std::size_t in_row = 0;  // values of the current depth step so far
+    std::size_t row_line = 0;
+    for (; p < end; ++line) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol)) {
+            if (in_row == 0) row_line = line;
+            const std::size_t values =
+                split_line(p, eol, format.comma, [&](std::size_t i, Token t) {
+                    if (in_row + i < curves)
+                        columns[in_row + i].push_back(token_value(t, format.null_value));
+                });
+            in_row += values;
+            // A depth step ends with a line end; a line that runs past it means a lost value.
+            if (in_row > curves) {
+                throw LasError("line " + std::to_string(line) + ": the depth step from line " +
+                               std::to_string(row_line) + " has " + count_text(in_row, curves));
+            }
+            if (in_row == curves) in_row = 0;
+        }
+        p = eol + 1;
+    }
+    if (in_row != 0) {
+        warning = "line " + std::to_string(row_line) + ": incomplete last depth step (" +
+                  count_text(in_row, curves) + ") dropped";
+        for (std::size_t c = 0; c < in_row; ++c) columns[c].pop_back();
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,
+                                            const DataFormat& format, std::string& warning) {
+    if (format.wrapped) return parse_wrapped(section, first_line, format, warning);
+    return parse_unwrapped(section, first_line, format, warning);
+}
+
+}  // namespace las

@@ -1,0 +1,311 @@
+// The LAS reader: finds the sections by the letter after ~ (LAS 3.0 data sets by name), reads the
+// header lines, picks the log's curve definition and hands its data section to parse_data.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "data_section.h"
+#include "header_line.h"
+#include "las.h"
+#include "las_text.h"
+#include "mapped_file.h"
+
+namespace las {
+
+namespace {
+
+// Real logs declare at most a few thousand curves; this bounds what a corrupt header can cost.
+constexpr std::size_t kMaxHeaderItems = 100000;
+
+enum class SectionKind { version, well, curve, parameter, other, data, other_data, unknown };
+
+struct SectionLine {
+    SectionKind kind = SectionKind::unknown;
+    std::string word;       // "Curve", "Log_Definition[1]", "A"
+    std::string reference;  // what follows '|': the definition a LAS 3.0 data set uses
+};
+
+SectionLine classify(std::string_view line) {
+    SectionLine section;
+    std::string_view name = line.substr(1);  // after the ~
+    const std::size_t bar = name.find('|');
+    if (bar != std::string_view::npos) {
+        std::string_view reference = trim(name.substr(bar + 1));
+        std::size_t end = 0;
+        while (end < reference.size() && !is_blank(reference[end])) ++end;
+        section.reference = reference.substr(0, end);
+        name = name.substr(0, bar);
+    }
+    name = trim(name);
+    std::size_t end = 0;
+    while (end < name.size() && !is_blank(name[end])) ++end;
+    section.word = name.substr(0, end);
+    std::string_view base = section.word;
+    base = base.substr(0, base.find('['));
+
+    // LAS 3.0 data sets are named NAME_Definition / NAME_Data / NAME_Parameter; only the log's
+    // own ("Log_...") matter here. "~Core_Data" must not pass for a ~C section.
+    const std::size_t underscore = base.rfind('_');
+    if (underscore != std::string_view::npos) {
+        const std::string_view prefix = base.substr(0, underscore);
+        const std::string_view suffix = base.substr(underscore);
+        const bool log = iequals(prefix, "Log");
+        if (iequals(suffix, "_Definition")) {
+            section.kind = log ? SectionKind::curve : SectionKind::unknown;
+            return section;
+        }
+        if (iequals(suffix, "_Data")) {
+            section.kind = log ? SectionKind::data : SectionKind::other_data;
+            return section;
+        }
+        if (iequals(suffix, "_Parameter")) {
+            section.kind = log ? SectionKind::parameter : SectionKind::unknown;
+            return section;
+        }
+    }
+    if (base.empty()) return section;
+    switch (base[0]) {
+        case 'V':
+        case 'v':
+            section.kind = SectionKind::version;
+            break;
+        case 'W':
+        case 'w':
+            section.kind = SectionKind::well;
+            break;
+        case 'C':
+        case 'c':
+            section.kind = SectionKind::curve;
+            break;
+        case 'P':
+        case 'p':
+            section.kind = SectionKind::parameter;
+            break;
+        case 'O':
+        case 'o':
+            section.kind = SectionKind::other;
+            break;
+        case 'A':
+        case 'a':
+            section.kind = SectionKind::data;
+            break;
+        default:
+            break;
+    }
+    return section;
+}
+
+// Start of the first line at or after `from` whose first non-blank character is ~.
+std::size_t next_section_start(std::string_view text, std::size_t from) {
+    while (from < text.size()) {
+        const void* hit = std::memchr(text.data() + from, '~', text.size() - from);
+        if (hit == nullptr) return text.size();
+        const auto tilde = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        std::size_t start = tilde;
+        while (start > from && is_blank(text[start - 1])) --start;
+        if (start == 0 || text[start - 1] == '\n') return start;
+        from = tilde + 1;
+    }
+    return text.size();
+}
+
+bool is_fixed_well_item(std::string_view mnemonic) {
+    return iequals(mnemonic, "STRT") || iequals(mnemonic, "STOP") || iequals(mnemonic, "STEP") ||
+           iequals(mnemonic, "NULL");
+}
+
+// SFLU, SFLU -> SFLU:1, SFLU:2, skipping a suffix that another curve already holds.
+void make_unique(std::vector<Curve>& curves) {
+    std::unordered_set<std::string> taken;
+    std::unordered_set<std::string> repeated;
+    {
+        std::unordered_set<std::string> seen;
+        for (const Curve& c : curves) {
+            if (!seen.insert(c.mnemonic).second) repeated.insert(c.mnemonic);
+        }
+        taken = std::move(seen);
+    }
+    if (repeated.empty()) return;
+    std::unordered_map<std::string, std::size_t> next;
+    for (Curve& c : curves) {
+        if (repeated.count(c.mnemonic) == 0) continue;
+        std::size_t& n = next[c.mnemonic];
+        std::string name;
+        do {
+            name = c.mnemonic + ":" + std::to_string(++n);
+        } while (taken.count(name) != 0);
+        taken.insert(name);
+        c.mnemonic = std::move(name);
+    }
+}
+
+}  // namespace
+
+class Reader {
+  public:
+    Reader(std::string_view name, const ReadOptions& options) : name_(name), options_(options) {}
+
+    LasLog read(std::string_view bytes);
+
+  private:
+    [[noreturn]] void fail(const std::string& what) const { throw LasError(name_ + ": " + what); }
+    [[noreturn]] void fail(std::size_t line, const std::string& what) const {
+        fail("line " + std::to_string(line) + ": " + what);
+    }
+    void warn(const std::string& what) const {
+        if (options_.warnings != nullptr) options_.warnings->push_back(name_ + ": " + what);
+    }
+    void add_item(std::vector<HeaderItem>& items, std::string_view line, std::size_t line_number,
+                  std::string_view section) const {
+        if (items.size() >= kMaxHeaderItems) {
+            fail(line_number, "more than " + std::to_string(kMaxHeaderItems) + " lines in the ~" +
+                                  std::string(section) + " section");
+        }
+        items.push_back(parse_header_line(to_utf8(line)));
+    }
+
+    std::string name_;
+    const ReadOptions& options_;
+};
+
+LasLog Reader::read(std::string_view bytes) {
+    std::string rewritten;
+    std::size_t skip = 0;
+    const std::string_view text =
+        prepare_text(bytes, rewritten, skip) ? std::string_view(rewritten) : bytes.substr(skip);
+    if (trim(text).empty()) fail("empty file");
+
+    struct CurveSection {
+        std::string word;
+        std::vector<HeaderItem> items;
+    };
+    struct DataSection {
+        std::string_view text;
+        std::size_t first_line = 0;
+        std::string reference;
+        bool found = false;
+    };
+
+    LasLog log;
+    std::vector<CurveSection> curve_sections;
+    DataSection data;
+    SectionKind current = SectionKind::unknown;
+    std::string current_word;
+    bool any_section = false;
+
+    std::size_t pos = 0;
+    std::size_t line = 1;
+    while (pos < text.size()) {
+        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+        const std::size_t eol =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+        const std::string_view content = trim(text.substr(pos, eol - pos));
+        const std::size_t this_line = line;
+        pos = eol + 1;
+        ++line;
+        if (content.empty() || content.front() == '#') continue;
+        if (content.front() == '~') {
+            any_section = true;
+            const SectionLine section = classify(content);
+            current = section.kind;
+            current_word = section.word;
+            if (current == SectionKind::curve) {
+                curve_sections.push_back({section.word, {}});
+            } else if (current == SectionKind::data || current == SectionKind::other_data) {
+                // Data runs to the next ~ line; it is found by a fast search, not line by line.
+                const std::size_t begin = std::min(pos, text.size());
+                const std::size_t end = next_section_start(text, begin);
+                const std::string_view body = text.substr(begin, end - begin);
+                if (current == SectionKind::data && !data.found) {
+                    data = {body, line, section.reference, true};
+                } else if (current == SectionKind::data) {
+                    warn("line " + std::to_string(this_line) + ": a further log data section ~" +
+                         section.word + " is passed over");
+                }
+                line += static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+                pos = end;
+                current = SectionKind::unknown;
+            }
+            continue;
+        }
+        switch (current) {
+            case SectionKind::version:
+                add_item(log.version_items_, content, this_line, current_word);
+                break;
+            case SectionKind::well:
+                add_item(log.well_, content, this_line, current_word);
+                break;
+            case SectionKind::curve:
+                add_item(curve_sections.back().items, content, this_line, current_word);
+                break;
+            default:
+                break;  // ~P, ~O, other LAS 3.0 sections, text before the first section
+        }
+    }
+
+    if (!any_section) fail("not a LAS file: no line starts with ~ (no ~V, ~W, ~C or ~A section)");
+
+    // LAS 1.2 puts a ~W item's value after the colon ("COMP.  COMPANY: ANY OIL CO").
+    if (log.version() == "1.2") {
+        for (HeaderItem& item : log.well_) {
+            if (!is_fixed_well_item(item.mnemonic) && !item.description.empty()) {
+                std::swap(item.value, item.description);
+            }
+        }
+    }
+
+    if (curve_sections.empty()) fail("no ~C section");
+    const CurveSection* definition = &curve_sections.front();
+    if (!data.reference.empty()) {
+        for (const CurveSection& s : curve_sections) {
+            if (iequals(s.word, data.reference)) {
+                definition = &s;
+                break;
+            }
+        }
+    }
+    for (const HeaderItem& item : definition->items) {
+        log.curves_.push_back({item.mnemonic, item.unit, item.description, {}});
+    }
+    make_unique(log.curves_);
+
+    if (data.found) {
+        DataFormat format;
+        format.curves = log.curves_.size();
+        format.wrapped = log.wrapped();
+        format.null_value = log.null_value();
+        for (const HeaderItem& item : log.version_items_) {
+            if (!iequals(item.mnemonic, "DLM")) continue;
+            if (iequals(item.value, "COMMA")) {
+                format.comma = true;
+            } else if (!iequals(item.value, "SPACE") && !iequals(item.value, "TAB") &&
+                       !item.value.empty()) {
+                warn("DLM " + item.value +
+                     " is not SPACE, TAB or COMMA; the data is read as SPACE");
+            }
+        }
+        std::string warning;
+        std::vector<std::vector<double>> columns;
+        try {
+            columns = parse_data(data.text, data.first_line, format, warning);
+        } catch (const LasError& e) {
+            fail(e.what());
+        }
+        if (!warning.empty()) warn(warning);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            log.curves_[c].values = std::move(columns[c]);
+    }
+    return log;
+}
+
+LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
+    const MappedFile file(path);
+    return Reader(path.string(), options).read(file.bytes());
+}
+
+LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options) {
+    return Reader(name, options).read(text);
+}
+
+}  // namespace las

@@ -1,0 +1,62 @@
+#include "mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "las.h"
+
+namespace las {
+
+namespace {
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+}  // namespace
+
+MappedFile::MappedFile(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) throw LasError(name + ": can't be opened: " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw LasError(name + ": can't be read: " + std::strerror(errno));
+    // A FIFO or a device could feed bytes without end; only a file of known size is read.
+    if (!S_ISREG(info.st_mode)) throw LasError(name + ": not a regular file");
+    size_ = static_cast<std::size_t>(info.st_size);
+    if (size_ == 0) return;
+
+    void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (map != MAP_FAILED) {
+        map_ = map;
+        ::madvise(map_, size_, MADV_SEQUENTIAL);
+        bytes_ = std::string_view(static_cast<const char*>(map_), size_);
+        return;
+    }
+    copy_.resize(size_);
+    std::size_t done = 0;
+    while (done < size_) {
+        const ssize_t n = ::read(file.fd, copy_.data() + done, size_ - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw LasError(name + ": can't be read: " + std::strerror(errno));
+        if (n == 0) break;  // the file shrank meanwhile
+        done += static_cast<std::size_t>(n);
+    }
+    copy_.resize(done);
+    bytes_ = copy_;
+}
+
+MappedFile::~MappedFile() {
+    if (map_ != nullptr) ::munmap(map_, size_);
+}
+
+}  // namespace las
