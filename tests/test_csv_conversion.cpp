@@ -1,0 +1,500 @@
+// The CSV reader and the CSV to LAS conversion (ftype_csv), from small logs that the tests write.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_store.h"
+#include "csv_reader.h"
+#include "figure.h"
+#include "las.h"
+#include "log_plot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+void write_file(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// NaN-aware comparison of two columns.
+void expect_values(const std::vector<double>& actual, const std::vector<double>& expected,
+                   const std::string& what) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (std::isnan(expected[i])) {
+            EXPECT_TRUE(std::isnan(actual[i])) << what << " row " << i;
+        } else {
+            EXPECT_DOUBLE_EQ(actual[i], expected[i]) << what << " row " << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader
+
+TEST(CsvReader, ReadsNamedColumnsWithEveryLineEnd) {
+    struct Case {
+        const char* label;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"LF", "DEPT,GR\n1,10\n2,\n"},
+        {"CR LF", "DEPT,GR\r\n1,10\r\n2,\r\n"},
+        {"CR", "DEPT,GR\r1,10\r2,\r"},
+        {"no final line end", "DEPT,GR\n1,10\n2,"},
+        {"blank lines", "DEPT,GR\n\n1,10\r\n\r\n2,\n\n"},
+        {"blanks around names and numbers", " DEPT ,\tGR\n 1 , +1e1 \n2.0,   \n"},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "DEPT,GR\n1,10\n2,\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const csv::Table table = csv::parse_csv(c.text, "t.csv");
+        EXPECT_EQ(table.names(), (std::vector<std::string>{"DEPT", "GR"}));
+        ASSERT_EQ(table.row_count(), 2u);
+        expect_values(table.numbers(table.column_index("DEPT")), {1, 2}, "DEPT");
+        expect_values(table.numbers(table.column_index("GR")), {10, kMissing}, "GR");
+    }
+}
+
+TEST(CsvReader, RefusesWhatWouldLoseOrInventCells) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "t.csv: no header line"},
+        {"A,B\n1,2\n1,2,3\n", "t.csv: line 3: 3 cells where the header has 2 names"},
+        {"A,B\r\r1\r", "t.csv: line 3: 1 cells where the header has 2 names"},
+    };
+    for (const Case& c : cases) {
+        try {
+            csv::parse_csv(c.text, "t.csv");
+            ADD_FAILURE() << "no failure for " << c.text;
+        } catch (const csv::CsvError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(CsvReader, TextCellFailsOnlyWhenItsColumnIsReadAsNumbers) {
+    const csv::Table table = csv::parse_csv("A,B\nx,1\n2,2\n3,n/a\n", "t.csv");
+    EXPECT_THROW(table.column_index("C"), csv::MissingColumn);
+    try {
+        table.numbers(0);
+        ADD_FAILURE();
+    } catch (const csv::CsvError& e) {
+        EXPECT_EQ(e.line(), 2u);
+        EXPECT_EQ(std::string(e.what()), "t.csv: line 2: column 'A': 'x' is not a number");
+    }
+    EXPECT_NO_THROW(table.check_numbers(0, 1));  // the first row left out
+    expect_values(table.numbers(0, 1), {2, 3}, "A from row 1");
+    EXPECT_THROW(table.check_numbers(1, 1), csv::CsvError);
+}
+
+TEST(CsvReader, NumbersAreWholeFiniteDecimals) {
+    for (const char* good : {"0", "12", "-0.5", "+1e3", ".5", "5.", " 7 ", "1E-2"}) {
+        double value = kMissing;
+        EXPECT_TRUE(csv::parse_number(good, value)) << good;
+        EXPECT_FALSE(std::isnan(value)) << good;
+    }
+    for (const char* bad : {"", " ", "1,5", "12m", "+-1", "++1", "+", "1e", "0x10", "inf", "nan",
+                            "-inf", "1e400", "1 2", "\"1\""}) {
+        double value = 0;
+        EXPECT_FALSE(csv::parse_number(bad, value)) << bad;
+    }
+}
+
+TEST(CsvReader, MissingFileNamesTheFileAndTheReason) {
+    try {
+        csv::read_csv("/nonexistent-dir/x.csv");
+        ADD_FAILURE();
+    } catch (const csv::CsvError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "/nonexistent-dir/x.csv: cannot be read: No such file or directory");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The conversion
+
+// The settings that every conversion test starts from. Without [DEPTHS] the plot job that
+// follows a good conversion stops at its first depth read, so the conversion can be checked on
+// its own; the whole-plot tests add the section.
+const char* const kSettings =
+    "[INPUT]\ntype = CSV\ndirectory = input_files\nfile = x.csv\n"
+    "[OUTPUT]\ndirectory = output_files\n"
+    "[CURVES]\nindex = DEPT\nc1 = GR\nc2 = CALI\nc3 = RES\nc4 = ILD\n"
+    "[TRACKS]\nnumber = 2\n"
+    "[TRACK1]\nplots = 2\nscale = linear\ntype = gamma\nchan1 = GR\nchan2 = CALI\n"
+    "usermin = 0\nusermax = 1\n"
+    "[TRACK2]\nplots = 2\nscale = log\ntype = res\nchan1 = RES\nchan2 = ILD\n"
+    "usermin = 0\nusermax = 1\n";
+
+const char* const kPlotJobStopsAtDepths =
+    "Config File Error !\n\n\tMissing Argument : 'DEPTHS'\n\n";
+
+// Each test runs in a fresh working directory holding input_files and output_files.
+class Conversion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "varendo-csv-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        old_dir_ = fs::current_path();
+        fs::current_path(dir_);
+        fs::create_directory("input_files");
+        fs::create_directory("output_files");
+        settings(kSettings);
+    }
+    void TearDown() override {
+        set_pdf_opener(nullptr);
+        fs::current_path(old_dir_);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    void settings(const std::string& text) {
+        config_ = ConfigStore();
+        config_.load_text(text);
+        log_plot_set_config(config_);
+    }
+
+    // Runs ftype_csv and returns its result; its console lines go to out_.
+    int convert() {
+        std::ostringstream captured;
+        std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+        const int result = ftype_csv();
+        std::cout.rdbuf(old);
+        out_ = captured.str();
+        return result;
+    }
+
+    // Every file below the working directory, as relative paths.
+    std::vector<std::string> files() const {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            if (entry.is_regular_file()) all.push_back(fs::relative(entry.path(), dir_).string());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    fs::path dir_;
+    fs::path old_dir_;
+    ConfigStore config_;
+    std::string out_;
+};
+
+struct FailureCase {
+    const char* label;
+    std::optional<std::string> csv;  // written as input_files/x.csv; none: no input file
+    std::string second_line;         // the argument list printed after "CSV Error"
+    bool temporary_left;             // output_files/x_mod.txt after the failure
+};
+
+TEST_F(Conversion, FailuresReportTheArgumentListAndLeaveWhatTheyLeave) {
+    const std::vector<FailureCase> cases = {
+        {"no depth column", "GR,RES\nAPI,ohmm\n1,2\n", "('DEPT',)", true},
+        {"DEPTH names no depth", "DEPTH,GR\nm,API\n1,2\n", "('DEPT',)", true},
+        {"md names no depth", "md,GR\nm,API\n1,2\n", "('DEPT',)", true},
+        {"CMD names no depth", "CMD,GR\nm,API\n1,2\n", "('DEPT',)", true},
+        {"units row shorter than the header", "MD,GR,RES\nm,API\n1,2,3\n",
+         "('input_files/x.csv: line 2: the units row has 2 fields where the header has 3 names',)",
+         true},
+        {"text depth on a later row", "MD,GR\nm,API\n1,2\n2,3\nabc,4\n",
+         "(\"input_files/x.csv: line 5: column 'DEPT': 'abc' is not a number\",)", true},
+        // The depth check leaves the first row out, but its depth is still no number, and a
+        // LAS depth can't hold text: refused rather than dropped.
+        {"text depth on the first row", "MD,GR\nm,API\nabc,2\n2,3\n",
+         "(\"input_files/x.csv: line 3: column 'DEPT': 'abc' is not a number\",)", true},
+        {"text in a curve, CR line ends", "MD,GR\rm,API\r1,2\r2,x\r",
+         "(\"input_files/x.csv: line 4: column 'GR': 'x' is not a number\",)", true},
+        {"row wider than the header", "MD,GR\nm,API\n1,2\n2,3,4\n",
+         "('input_files/x.csv: line 4: 3 cells where the header has 2 names',)", true},
+        {"empty file", "",
+         "('input_files/x.csv: the file is empty; a header line and a units row are needed',)",
+         false},
+        {"header only", "MD,GR\n",
+         "('input_files/x.csv: only 1 line; a header line and a units row are needed',)", false},
+        {"a column without a name", "MD,,GR\nm,,API\n1,2,3\n",
+         "('input_files/x.csv: line 1: column 2 has no name',)", false},
+        {"no input file", std::nullopt,
+         "('input_files/x.csv: cannot be read: No such file or directory',)", false},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove("input_files/x.csv");
+        fs::remove("output_files/x_mod.txt");
+        if (c.csv) write_file("input_files/x.csv", *c.csv);
+
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_, "CSV Error\n" + c.second_line + "\n");
+        EXPECT_EQ(fs::exists("output_files/x_mod.txt"), c.temporary_left);
+        EXPECT_FALSE(fs::exists("input_files/x.las"));
+        if (c.csv) {
+            EXPECT_EQ(read_file("input_files/x.csv"), *c.csv);  // input untouched
+        }
+    }
+}
+
+TEST_F(Conversion, FailuresOfTheSettingsAndTheFolders) {
+    struct Case {
+        const char* label;
+        std::string settings;
+        std::string second_line;
+    };
+    const std::string no_output = std::string(kSettings).replace(
+        std::string(kSettings).find("[OUTPUT]\ndirectory = output_files\n"), 34, "[OUTPUT]\n");
+    const std::vector<Case> cases = {
+        {"no INPUT section", "[OUTPUT]\ndirectory = output_files\n", "('INPUT',)"},
+        {"no OUTPUT directory", no_output, "('directory',)"},
+        {"output folder missing",
+         std::string(kSettings).replace(std::string(kSettings).find("= output_files"), 14,
+                                        "= no_such_folder"),
+         "('no_such_folder/x_mod.txt: cannot be written: No such file or directory',)"},
+    };
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        settings(c.settings);
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_, "CSV Error\n" + c.second_line + "\n");
+        EXPECT_EQ(files(), std::vector<std::string>{"input_files/x.csv"});
+    }
+}
+
+TEST_F(Conversion, RefusesAnInputNameThatTheLasFileWouldReplace) {
+    for (const char* name : {"x.CSV", "x.txt", "x"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("input_files/") + name;
+        write_file(path, "MD,GR\nm,API\n1,2\n");
+        config_.set("INPUT", "file", name);
+
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_, "CSV Error\n('" + path +
+                            ": the file name holds no \".csv\" (in lower case), so the LAS file "
+                            "would replace the input; rename the file to end in \".csv\"',)\n");
+        EXPECT_EQ(files(), std::vector<std::string>{path});
+        EXPECT_EQ(read_file(path), "MD,GR\nm,API\n1,2\n");
+        fs::remove(path);
+    }
+}
+
+TEST_F(Conversion, LasFileThatCantBeWrittenLeavesTheTemporaryFile) {
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    fs::create_directory("input_files/x.las");  // a folder where the LAS file should go
+    EXPECT_EQ(convert(), 1);
+    EXPECT_TRUE(out_.starts_with("CSV Error\n('input_files/x.las")) << out_;
+    EXPECT_TRUE(fs::exists("output_files/x_mod.txt"));
+}
+
+struct CurveWanted {
+    std::string mnemonic;
+    std::string unit;
+    std::vector<double> values;
+};
+
+struct GoodCase {
+    const char* label;
+    std::string csv;
+    std::vector<CurveWanted> curves;
+};
+
+TEST_F(Conversion, WritesEveryColumnAsACurveThatReadsBack) {
+    const std::vector<GoodCase> cases = {
+        {"LF",
+         "MD,GR,RES\nm,API,ohmm\n100,50,2\n100.5,,3.5\n101,52,\n",
+         {{"DEPT", "m", {100, 100.5, 101}},
+          {"GR", "API", {50, kMissing, 52}},
+          {"RES", "ohmm", {2, 3.5, kMissing}}}},
+        {"CR LF, no final line end",
+         "MD,GR\r\nft,API\r\n100,50\r\n101,51",
+         {{"DEPT", "ft", {100, 101}}, {"GR", "API", {50, 51}}}},
+        {"CR only",
+         "DEPT,GR\rm,API\r100,50\r101,51\r",
+         {{"DEPT", "m", {100, 101}}, {"GR", "API", {50, 51}}}},
+        {"depth unit is the whole first field",
+         "MD,GR\nfeet,API\n1,2\n",
+         {{"DEPT", "feet", {1}}, {"GR", "API", {2}}}},
+        {"only MD itself is renamed",
+         "MD,CMD,AMDX\nm,m,u\n1,2,3\n",
+         {{"DEPT", "m", {1}}, {"CMD", "m", {2}}, {"AMDX", "u", {3}}}},
+        {"names and units trimmed",
+         " MD , GR\t\n m , API \n1,2\n",
+         {{"DEPT", "m", {1}}, {"GR", "API", {2}}}},
+        {"depth column not first",
+         "GR,MD,RES\nAPI,m,ohmm\n50,100,2\n51,101,3\n",
+         {{"DEPT", "m", {100, 101}}, {"GR", "API", {50, 51}}, {"RES", "ohmm", {2, 3}}}},
+        {"extra units ignored",
+         "MD,GR\nm,API,junk\n1,2\n",
+         {{"DEPT", "m", {1}}, {"GR", "API", {2}}}},
+        {"byte order mark and blank lines",
+         "\xEF\xBB\xBF"
+         "MD,GR\nm,API\n\n1,2\n\n2,3\n\n",
+         {{"DEPT", "m", {1, 2}}, {"GR", "API", {2, 3}}}},
+        {"missing depth stays missing",
+         "MD,GR\nm,API\n1,2\n,3\n",
+         {{"DEPT", "m", {1, kMissing}}, {"GR", "API", {2, 3}}}},
+        {"a name given twice loses no column",
+         "MD,GR,GR\nm,API,gAPI\n1,2,3\n",
+         {{"DEPT", "m", {1}}, {"GR", "API", {2}}, {"GR:1", "gAPI", {3}}}},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove("input_files/x.las");
+        write_file("input_files/x.csv", c.csv);
+
+        EXPECT_EQ(convert(), 1);  // the plot job's failure, after a good conversion
+        EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+        EXPECT_FALSE(fs::exists("output_files/x_mod.txt"));
+        EXPECT_EQ(read_file("input_files/x.csv"), c.csv);
+        ASSERT_TRUE(fs::exists("input_files/x.las"));
+
+        const las::LasLog log = las::read_las("input_files/x.las");
+        ASSERT_NE(log.well_item("NULL"), nullptr);
+        EXPECT_EQ(*log.well_item("NULL"), "-999.25");
+        ASSERT_NE(log.well_item("COMP"), nullptr);
+        EXPECT_EQ(*log.well_item("COMP"), "Quillmarsh LLC");
+        ASSERT_EQ(log.curves().size(), c.curves.size());
+        for (std::size_t i = 0; i < c.curves.size(); ++i) {
+            const las::Curve& curve = log.curves()[i];
+            EXPECT_EQ(curve.mnemonic, c.curves[i].mnemonic);
+            EXPECT_EQ(curve.unit, c.curves[i].unit);
+            expect_values(curve.values, c.curves[i].values, c.curves[i].mnemonic);
+        }
+    }
+}
+
+TEST_F(Conversion, PathsFollowTheInputName) {
+    // ".csv" replaced wherever it stands; an absolute name puts both files beside the input.
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    struct Case {
+        std::string file;
+        std::string input;
+        std::string las;
+    };
+    const std::vector<Case> cases = {
+        {"a.csv.txt", "input_files/a.csv.txt", "input_files/a.las.txt"},
+        {(elsewhere / "b.csv").string(), (elsewhere / "b.csv").string(),
+         (elsewhere / "b.las").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        config_.set("INPUT", "file", c.file);
+        write_file(c.input, "MD,GR\nm,API\n1,2\n");
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+        EXPECT_TRUE(fs::exists(c.las));
+        EXPECT_EQ(las::read_las(c.las).curves().size(), 2u);
+    }
+    EXPECT_FALSE(fs::exists("output_files/a_mod.txt.txt"));
+    EXPECT_FALSE(fs::exists(elsewhere / "b_mod.txt"));
+}
+
+TEST_F(Conversion, ReplacesAnEarlierLasFile) {
+    write_file("input_files/x.las", "not a log at all");
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+    EXPECT_EQ(las::read_las("input_files/x.las").curves().size(), 2u);
+}
+
+TEST_F(Conversion, SharedCorpusFilesConvert) {
+    const fs::path corpus = fs::path(VARENDO_SHARED_DIR) / "csv-corpus";
+    if (!fs::exists(corpus)) GTEST_SKIP() << corpus << " absent";
+    const std::vector<std::string> names = {"DEPT", "DT",   "RHOB", "NPHI",
+                                            "SFLU", "SFLA", "ILM",  "ILD"};
+    const std::vector<double> row = {123.45, 2550.0, 0.45, 123.45, 123.45, 110.2, 105.6};
+    struct Case {
+        std::string file;
+        std::vector<std::string> units;
+        std::vector<double> depths;
+    };
+    const std::vector<Case> cases = {
+        {"lasio_sample.las_units-line.csv",
+         {"M", "US/M", "K/M3", "V/V", "OHMM", "OHMM", "OHMM", "OHMM"},
+         {1670.0, 1669.875, 1669.75}},
+        // Without a units row the first data row stands in for it.
+        {"lasio_sample.las_units-none.csv",
+         {"1670.0", "123.45", "2550.0", "0.45", "123.45", "123.45", "110.2", "105.6"},
+         {1669.875, 1669.75}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        // Copied into the working directory: the LAS file lands beside its input.
+        fs::copy_file(corpus / c.file, "input_files/" + c.file);
+        config_.set("INPUT", "file", c.file);
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+        const std::string las_path = "input_files/" + c.file.substr(0, c.file.size() - 4) + ".las";
+        const las::LasLog log = las::read_las(las_path);
+        ASSERT_EQ(log.curves().size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(log.curves()[i].mnemonic, names[i]);
+            EXPECT_EQ(log.curves()[i].unit, c.units[i]);
+            const std::vector<double> wanted =
+                i == 0 ? c.depths : std::vector<double>(c.depths.size(), row[i - 1]);
+            expect_values(log.curves()[i].values, wanted, names[i]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversion and plot
+
+TEST_F(Conversion, WholePlotNamesTheOutputFilesAfterTheCsvInput) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor("steelblue"));
+    ASSERT_TRUE(logo.save("ornel.png"));
+    settings(std::string(kSettings) + "[DEPTHS]\nmin = 100\nmax = 104\n");
+    std::string csv = "MD,GR,CALI,RES,ILD\nm,API,in,ohmm,ohmm\n";
+    for (int i = 0; i <= 8; ++i) {
+        csv += std::to_string(100 + 0.5 * i) + "," + std::to_string(40 + i) + ",8.5," +
+               std::to_string(2 + i) + "," + std::to_string(3 + i) + "\n";
+    }
+    write_file("input_files/x.csv", csv);
+    std::vector<std::string> opened;
+    set_pdf_opener([&](const std::string& path) { opened.push_back(path); });
+
+    ASSERT_EQ(convert(), 0) << out_;
+    EXPECT_EQ(out_.find("CSV Error"), std::string::npos) << out_;
+    EXPECT_TRUE(fs::exists("input_files/x.las"));
+    EXPECT_FALSE(fs::exists("output_files/x_mod.txt"));
+
+    std::vector<std::string> outputs;
+    for (const std::string& f : files()) {
+        if (f.starts_with("output_files/")) outputs.push_back(fs::path(f).filename().string());
+    }
+    std::sort(outputs.begin(), outputs.end());
+    EXPECT_EQ(outputs, (std::vector<std::string>{"x.jpg", "x.pdf"}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(fs::path(opened[0]).is_absolute());
+    EXPECT_EQ(fs::path(opened[0]).filename(), "x.pdf");
+}
+
+}  // namespace
