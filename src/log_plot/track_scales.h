@@ -3,8 +3,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace las {
+class LasLog;
+}
 
 // The four settings of one track.
 struct TrackSpec {
@@ -27,9 +32,26 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
               double user_depth_max, const std::vector<std::string>& plot_curves,
               const std::string& tracks, const std::vector<TrackSpec>& track_list);
 
+// What the first phase hands to the figure.
+struct TrackScales {
+    std::string depth_unit;  // "Depth " and the depth curve's unit
+    std::array<TrackScale, 2> scales;
+};
+
+// The first phase on a log already read: removes the curves that the request doesn't name, works
+// out the labels and both tracks' ranges and prints the range lines. Reads TRACKn plots, usermin
+// and usermax from the engine's settings. Returns nothing when the track count isn't 2, after
+// printing its line. Throws on failure.
+std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_depth_min,
+                                                 double user_depth_max,
+                                                 const std::vector<std::string>& plot_curves,
+                                                 const std::string& tracks,
+                                                 const std::vector<TrackSpec>& track_list);
+
 // A number as the range lines write it: shortest round-trip digits, ".0" on whole values,
 // an exponent ("1e+16", "1e-05") from 1e16 up and below 1e-4.
 std::string format_range_number(double value);
 
-// Powers of ten from 1 upward that are smaller than axis_max.
+// Powers of ten from 1 upward that are smaller than axis_max. Only finite powers count, so an
+// axis_max of +infinity gives the 309 powers 1 to 1e308, and NaN gives none.
 std::vector<double> decade_ticks(double axis_max);

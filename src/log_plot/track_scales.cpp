@@ -1,0 +1,243 @@
+#include "track_scales.h"
+
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "config_store.h"
+#include "failure.h"
+#include "figure.h"
+#include "las.h"
+#include "shared_rules.h"
+
+namespace {
+
+// Where the running minimum and maximum of the scan start; they bound its result.
+constexpr double scan_min_start = 1000000.0;
+constexpr double scan_max_start = 0.0;
+
+std::string upper_cased(const std::string& text) {
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+const las::Curve& curve_or_fail(const las::LasLog& log, const std::string& mnemonic) {
+    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
+    return log.curve(mnemonic);
+}
+
+// Keeps "DEPT", "DEPTH" and the requested names; removes the rest in file order.
+void select_curves(las::LasLog& log, const std::vector<std::string>& plot_curves) {
+    std::vector<std::string> requested;
+    requested.reserve(plot_curves.size());
+    for (const auto& name : plot_curves) requested.push_back(upper_cased(name));
+
+    std::vector<std::string> removed;
+    for (const auto& curve : log.curves()) {
+        const std::string& m = curve.mnemonic;
+        bool keep = m == "DEPT" || m == "DEPTH";
+        for (const auto& name : requested) keep = keep || m == name;
+        if (!keep) removed.push_back(m);
+    }
+    if (removed.empty()) return;
+    const bool index_removed = removed.front() == log.curves().front().mnemonic;
+    for (const auto& m : removed) log.remove_curve(m);
+
+    // The depth of a row is the first curve's value. When the file's own index went, let the
+    // depth curve lead rather than whatever requested curve happens to come first: the curves
+    // before it move to the end.
+    if (!index_removed) return;
+    std::string depth_name;
+    for (const auto& curve : log.curves()) {
+        if (curve.mnemonic == "DEPT" || curve.mnemonic == "DEPTH") {
+            depth_name = curve.mnemonic;
+            break;
+        }
+    }
+    if (depth_name.empty()) return;  // the labels step reports the missing depth curve
+    while (log.curves().front().mnemonic != depth_name) {
+        las::Curve moved = log.curves().front();
+        log.remove_curve(moved.mnemonic);
+        log.append_curve(std::move(moved.mnemonic), std::move(moved.values), std::move(moved.unit),
+                         std::move(moved.description));
+    }
+}
+
+std::string make_depth_unit(const las::LasLog& log) {
+    if (log.has_curve("DEPT")) return "Depth " + log.curve("DEPT").unit;
+    if (log.has_curve("DEPTH")) return "Depth " + log.curve("DEPTH").unit;
+    throw Failure("DEPTH");
+}
+
+struct ScanResult {
+    double min = scan_min_start;
+    double max = scan_max_start;
+    bool max_moved = false;  // an untouched maximum is printed as the whole number "0"
+};
+
+// A column of the table of rows: every curve but the depth index.
+const std::vector<double>& column_or_fail(const las::LasLog& log, const std::string& mnemonic) {
+    if (!log.has_curve(mnemonic) || log.curves().front().mnemonic == mnemonic) {
+        throw Failure(mnemonic);
+    }
+    return log.curve(mnemonic).values;
+}
+
+void take_value(ScanResult& r, double value) {
+    // NaN compares false both ways and so changes nothing.
+    if (value < r.min) r.min = value;
+    if (value > r.max) {
+        r.max = value;
+        r.max_moved = true;
+    }
+}
+
+std::array<ScanResult, 2> scan_depth_window(const las::LasLog& log, double user_depth_min,
+                                            double user_depth_max,
+                                            const std::vector<TrackSpec>& track_list) {
+    std::array<ScanResult, 2> result;
+    const std::vector<double>& depth = log.curves().front().values;
+    auto in_window = [&](double d) { return user_depth_min <= d && d <= user_depth_max; };
+
+    std::size_t first = 0;
+    while (first < depth.size() && !in_window(depth[first])) ++first;
+    if (first == depth.size()) return result;
+
+    // Every row looks its channels and the plots settings up in the same order, so the first
+    // row in the window meets any failure that a later one would.
+    struct Channel {
+        const std::vector<double>* values;
+        std::size_t track;
+    };
+    std::vector<Channel> channels;
+    static constexpr const char* sections[2] = {"TRACK1", "TRACK2"};
+    for (std::size_t t = 0; t < 2; ++t) {
+        channels.push_back({&column_or_fail(log, track_list[t].chan1), t});
+        if (read_whole_number(engine_setting(sections[t], "plots")) == 2) {
+            channels.push_back({&column_or_fail(log, track_list[t].chan2), t});
+        }
+    }
+
+    for (std::size_t row = first; row < depth.size(); ++row) {
+        if (!in_window(depth[row])) continue;
+        for (const auto& channel : channels)
+            take_value(result[channel.track], (*channel.values)[row]);
+    }
+    return result;
+}
+
+std::string range_line(int track, const std::string& min_text, const std::string& max_text) {
+    return "Track " + std::to_string(track) + " xaxis min = " + " " + min_text + " " +
+           " xaxis xmax = " + " " + max_text;
+}
+
+}  // namespace
+
+std::string format_range_number(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+
+    char buf[64];
+    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view sci_text(buf, sci.ptr - buf);
+    const auto e = sci_text.find('e');
+    int exponent = 0;
+    std::from_chars(sci_text.data() + e + 1 + (sci_text[e + 1] == '+'),
+                    sci_text.data() + sci_text.size(), exponent);
+    // to_chars already writes the exponent with its sign and at least two digits.
+    if (value != 0.0 && (exponent >= 16 || exponent < -4)) return std::string(sci_text);
+
+    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    std::string text(buf, fixed.ptr - buf);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+std::vector<double> decade_ticks(double axis_max) {
+    std::vector<double> ticks;
+    // Each power comes from its decimal text, so 1e23 is the double nearest 10^23 rather than
+    // a product carrying rounding errors. The loop ends at the last finite power, 1e308.
+    for (int k = 0; k <= 308; ++k) {
+        const std::string text = "1e" + std::to_string(k);
+        double power = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), power);
+        if (!(power < axis_max)) break;
+        ticks.push_back(power);
+    }
+    return ticks;
+}
+
+std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_depth_min,
+                                                 double user_depth_max,
+                                                 const std::vector<std::string>& plot_curves,
+                                                 const std::string& tracks,
+                                                 const std::vector<TrackSpec>& track_list) {
+    if (track_list.size() != 2) throw std::invalid_argument("a plot takes two TrackSpecs");
+
+    select_curves(log, plot_curves);
+
+    TrackScales out;
+    for (std::size_t t = 0; t < 2; ++t) {
+        out.scales[t].unit = curve_or_fail(log, track_list[t].chan1).unit;
+    }
+    out.depth_unit = make_depth_unit(log);
+
+    if (read_whole_number(tracks) != 2) {
+        std::cout << "There must be two tracks! " << tracks << '\n';
+        return std::nullopt;
+    }
+
+    const auto scanned = scan_depth_window(log, user_depth_min, user_depth_max, track_list);
+
+    static constexpr const char* sections[2] = {"TRACK1", "TRACK2"};
+    std::array<std::string, 2> min_text, max_text;
+    for (std::size_t t = 0; t < 2; ++t) {
+        TrackScale& scale = out.scales[t];
+        const std::string& type = track_list[t].type;
+        if (type == "res") {
+            scale.axis_min = 0.2;
+            scale.axis_max = 2000.0;
+        } else if (type == "gamma") {
+            scale.axis_min = 0.0;
+            scale.axis_max = 200.0;
+        } else if (type == "user") {
+            scale.axis_min = read_number(engine_setting(sections[t], "usermin"));
+            scale.axis_max = read_number(engine_setting(sections[t], "usermax"));
+        } else {
+            scale.axis_min = scanned[t].min;
+            scale.axis_max = scanned[t].max;
+        }
+        const bool untouched_max =
+            type != "res" && type != "gamma" && type != "user" && !scanned[t].max_moved;
+        min_text[t] = format_range_number(scale.axis_min);
+        max_text[t] = untouched_max ? "0" : format_range_number(scale.axis_max);
+    }
+    for (std::size_t t = 0; t < 2; ++t) {
+        std::cout << range_line(static_cast<int>(t) + 1, min_text[t], max_text[t]) << '\n';
+    }
+
+    for (auto& scale : out.scales) scale.decade_ticks = decade_ticks(scale.axis_max);
+    return out;
+}
+
+void plot_log(const std::string& filename, const std::string& out_file, double user_depth_min,
+              double user_depth_max, const std::vector<std::string>& plot_curves,
+              const std::string& tracks, const std::vector<TrackSpec>& track_list) {
+    las::LasLog log = las::read_las(filename);
+    const auto scales =
+        work_out_track_scales(log, user_depth_min, user_depth_max, plot_curves, tracks, track_list);
+    if (!scales) return;
+
+    FigureInput input;
+    input.log = &log;
+    input.depth_unit = scales->depth_unit;
+    input.scales = scales->scales;
+    input.tracks = {track_list[0], track_list[1]};
+    input.user_depth_min = user_depth_min;
+    input.user_depth_max = user_depth_max;
+    input.out_file = out_file;
+    draw_log_figure(input);
+}
