@@ -1,0 +1,370 @@
+// The settings window: its widgets on one grid, the logo, the form fill and quitting.
+#include "main_window.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "gui_state.h"
+#include "log_plot.h"
+
+namespace gui {
+
+QPointer<QWidget> window;
+
+QPointer<QComboBox> type_combo_box;
+QPointer<QComboBox> track1_scale_combo_box;
+QPointer<QComboBox> track1_type_combo_box;
+QPointer<QComboBox> track2_scale_combo_box;
+QPointer<QComboBox> track2_type_combo_box;
+
+QPointer<QLineEdit> input_file_entry;
+QPointer<QLineEdit> index_chan_entry;
+QPointer<QLineEdit> track1_ch1_entry;
+QPointer<QLineEdit> track1_ch2_entry;
+QPointer<QLineEdit> track1_scale_user_min_entry;
+QPointer<QLineEdit> track1_scale_user_max_entry;
+QPointer<QLineEdit> track2_ch1_entry;
+QPointer<QLineEdit> track2_ch2_entry;
+QPointer<QLineEdit> track2_scale_user_min_entry;
+QPointer<QLineEdit> track2_scale_user_max_entry;
+QPointer<QLineEdit> depths_min_entry;
+QPointer<QLineEdit> depths_max_entry;
+QPointer<QLineEdit> msg_entry;
+
+namespace {
+
+const char* const logo_file = "ornel.png";
+constexpr int window_size = 700;
+constexpr int cell_margin = 5;  // on every side of every widget
+
+constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment centre = Qt::AlignCenter;
+
+enum class Look { section, plain };
+
+// Opens a drop-down list's popup on a click into its (read-only) text, as a click on the arrow
+// does; without it a click on the shown text would do nothing.
+class PopupOnClick : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (auto* list = qobject_cast<QComboBox*>(watched->parent())) {
+                list->showPopup();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Pixel width of a text field `chars` characters wide, a character being the width of "0",
+// as QLineEdit::sizeHint measures its own default width.
+int field_width(const QLineEdit* field, int chars) {
+    const QFontMetrics metrics(field->font());
+    const QMargins text = field->textMargins();
+    const QMargins contents = field->contentsMargins();
+    constexpr int line_edit_side_margin = 2;  // QLineEdit's fixed inner margin on each side
+    const int text_px = metrics.horizontalAdvance(QString(chars, u'0')) + text.left() +
+                        text.right() + contents.left() + contents.right() +
+                        2 * line_edit_side_margin;
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    return field->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text_px, metrics.height()), field)
+        .width();
+}
+
+void set_text_colour(QWidget* widget, QPalette::ColorRole role, const char* colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, QColor(colour));
+    widget->setPalette(palette);
+}
+
+// Widgets are placed as they are made; the grid is the window's layout.
+QGridLayout* grid = nullptr;
+
+void place(QWidget* widget, const char* name, int row, int column, int span, Qt::Alignment side) {
+    widget->setObjectName(name);
+    grid->addWidget(widget, row, column, 1, span, side);
+}
+
+void add_label(const char* name, const char* text, Look look, int row, int column,
+               Qt::Alignment side) {
+    auto* label = new QLabel(text);
+    if (look == Look::section) {
+        set_text_colour(label, QPalette::WindowText, "darkblue");
+        label->setFont(QFont("Helvetica", 12, QFont::Bold));
+    } else {
+        set_text_colour(label, QPalette::WindowText, "black");
+    }
+    place(label, name, row, column, 1, side);
+}
+
+QLineEdit* add_field(const char* name, int chars, int row, int column, int span,
+                     Qt::Alignment side) {
+    auto* field = new QLineEdit;
+    set_text_colour(field, QPalette::Text, "black");
+    field->setFixedWidth(field_width(field, chars));
+    place(field, name, row, column, span, side);
+    return field;
+}
+
+// A list the user can only pick from, whose shown text the program may set to any text:
+// an editable list with a read-only text, so that currentText() is always the shown text.
+QComboBox* add_list(const char* name, const QStringList& entries, int row, int column) {
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    list->lineEdit()->setReadOnly(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    list->lineEdit()->installEventFilter(new PopupOnClick(list));
+    list->addItems(entries);
+    place(list, name, row, column, 1, left);
+    list->setCurrentIndex(0);
+    return list;
+}
+
+void add_button(const char* name, const char* text, int row, int column, Qt::Alignment side,
+                void (*action)()) {
+    auto* button = new QPushButton(text);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [action] { action(); });
+    place(button, name, row, column, 1, side);
+}
+
+// Keeps every fourth pixel in both directions, starting with the first: a picture of width w
+// becomes (w + 3) / 4 wide.
+QImage keep_every_fourth_pixel(const QImage& picture) {
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage shrunk((source.width() + 3) / 4, (source.height() + 3) / 4, QImage::Format_ARGB32);
+    for (int y = 0; y < shrunk.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(4 * y));
+        auto* to = reinterpret_cast<QRgb*>(shrunk.scanLine(y));
+        for (int x = 0; x < shrunk.width(); ++x) to[x] = from[4 * x];
+    }
+    return shrunk;
+}
+
+QImage load_logo() {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(logo_file, error)) {
+        throw std::runtime_error(std::string(logo_file) + ": the logo file is missing");
+    }
+    // Judged by content, not by name: a JPEG called ornel.png is refused too.
+    QImageReader reader(logo_file);
+    if (reader.format() != "png") {
+        throw std::runtime_error(std::string(logo_file) + ": the logo is not a PNG picture");
+    }
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        throw std::runtime_error(std::string(logo_file) + ": the logo can't be read as a PNG (" +
+                                 reader.errorString().toStdString() + ")");
+    }
+    return picture;
+}
+
+void build_widgets() {
+    const QStringList options_type{"LAS", "CSV"};
+    const QStringList options_scale{"linear", "log"};
+    const QStringList options_track_type{"res", "gamma", "auto", "user"};
+
+    add_label("type_label", "Type", Look::section, 0, 0, centre);
+    type_combo_box = add_list("type_combo_box", options_type, 0, 2);
+    add_label("input_file_label", "Input File", Look::section, 1, 0, centre);
+    input_file_entry = add_field("input_file_entry", input_file_width, 1, 2, 2, left);
+    add_label("index_chan_label", "Depth Chan", Look::section, 2, 0, centre);
+    index_chan_entry = add_field("index_chan_entry", text_width, 2, 2, 1, left);
+
+    add_label("track1_label", "Track 1", Look::section, 3, 0, centre);
+    add_label("track1_scale_label", "Scale", Look::plain, 3, 1, centre);
+    track1_scale_combo_box = add_list("track1_scale_combo_box", options_scale, 3, 2);
+    add_label("track1_scale_user_min", "user scale min", Look::plain, 3, 3, left);
+    add_label("track1_scale_user_max", "user scale max", Look::plain, 3, 4, left);
+    add_label("track1_type_label", "Type", Look::plain, 4, 1, centre);
+    track1_type_combo_box = add_list("track1_type_combo_box", options_track_type, 4, 2);
+    track1_scale_user_min_entry =
+        add_field("track1_scale_user_min_entry", text_width, 4, 3, 1, centre);
+    track1_scale_user_max_entry =
+        add_field("track1_scale_user_max_entry", text_width, 4, 4, 1, centre);
+    add_label("track1_ch1_label", "Channel 1", Look::plain, 5, 1, centre);
+    track1_ch1_entry = add_field("track1_ch1_entry", text_width, 5, 2, 1, left);
+    add_label("track1_ch2_label", "Channel 2", Look::plain, 6, 1, centre);
+    track1_ch2_entry = add_field("track1_ch2_entry", text_width, 6, 2, 1, left);
+
+    add_label("track2_label", "Track 2", Look::section, 7, 0, centre);
+    add_label("track2_scale_label", "Scale", Look::plain, 7, 1, centre);
+    track2_scale_combo_box = add_list("track2_scale_combo_box", options_scale, 7, 2);
+    add_label("track2_scale_user_min", "user scale min", Look::plain, 7, 3, left);
+    add_label("track2_scale_user_max", "user scale max", Look::plain, 7, 4, left);
+    add_label("track2_type_label", "Type", Look::plain, 8, 1, centre);
+    track2_type_combo_box = add_list("track2_type_combo_box", options_track_type, 8, 2);
+    track2_scale_user_min_entry =
+        add_field("track2_scale_user_min_entry", text_width, 8, 3, 1, centre);
+    track2_scale_user_max_entry =
+        add_field("track2_scale_user_max_entry", text_width, 8, 4, 1, centre);
+    add_label("track2_ch1_label", "Channel 1", Look::plain, 9, 1, centre);
+    track2_ch1_entry = add_field("track2_ch1_entry", text_width, 9, 2, 1, left);
+    add_label("track2_ch2_label", "Channel 2", Look::plain, 10, 1, centre);
+    track2_ch2_entry = add_field("track2_ch2_entry", text_width, 10, 2, 1, left);
+
+    add_label("depths_label", "Depths", Look::section, 11, 0, centre);
+    add_label("depths_min_label", "Min", Look::plain, 11, 1, centre);
+    depths_min_entry = add_field("depths_min_entry", text_width, 11, 2, 1, left);
+    add_label("depths_max_label", "Max", Look::plain, 12, 1, centre);
+    depths_max_entry = add_field("depths_max_entry", text_width, 12, 2, 1, left);
+
+    add_label("msg_label", "Message", Look::section, 13, 0, centre);
+    msg_entry = add_field("msg_entry", message_width, 13, 2, 2, left);
+    write_message("Config.txt loaded Ok");
+
+    add_button("plot_button", "Plot", 14, 2, centre, plot_button_clicked);
+    add_button("quit_button", "quit", 14, 4, left, quit_button_clicked);
+
+    const QImage logo = keep_every_fourth_pixel(load_logo());
+    auto* image_label = new QLabel;
+    image_label->setPixmap(QPixmap::fromImage(logo));
+    place(image_label, "image_label", 15, 4, 1, right);
+}
+
+// "WxH+X+Y" onto the window: size of the inside, position of the frame's top-left corner.
+void apply_geometry(QWidget* target, const std::string& geometry) {
+    int width = 0, height = 0, x = 0, y = 0;
+    if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &width, &height, &x, &y) == 4) {
+        target->resize(width, height);
+        target->move(x, y);
+    }
+}
+
+// A missing setting of the form, named with the section and key it was looked up by.
+std::string stored(const char* section, const char* key) {
+    try {
+        return config.get(section, key);
+    } catch (const ConfigMissing&) {
+        if (!config.has_section(section)) {
+            throw std::runtime_error(std::string("config.txt: the section [") + section +
+                                     "] is missing");
+        }
+        throw std::runtime_error(std::string("config.txt: the key '") + key +
+                                 "' is missing from the section [" + section + "]");
+    }
+}
+
+void show_text(QLineEdit* field, const std::string& value) {
+    field->setText(to_q(value));
+}
+void show_text(QComboBox* list, const QString& value) {
+    list->setEditText(value);
+}
+
+}  // namespace
+
+std::string geometry_text(int screen_width, int screen_height) {
+    // width / 2 - 350 as a fraction truncated toward zero is (width - 700) / 2 in integers:
+    // C++ division truncates toward zero, so a height of 699 gives 0, not -1.
+    const int x = (screen_width - window_size) / 2;
+    const int y = (screen_height - window_size) / 2;
+    return std::to_string(window_size) + "x" + std::to_string(window_size) + "+" +
+           std::to_string(x) + "+" + std::to_string(y);
+}
+
+void write_message(std::string_view text) {
+    if (!msg_entry) return;
+    msg_entry->setEnabled(true);
+    msg_entry->clear();
+    msg_entry->insert(to_q(text));
+    msg_entry->setEnabled(false);
+}
+
+void set_gui_vals() {
+    show_text(type_combo_box, to_q(stored("INPUT", "type")).toUpper());
+    show_text(input_file_entry, stored("INPUT", "file"));
+    show_text(index_chan_entry, stored("CURVES", "index"));
+
+    show_text(track1_scale_combo_box, to_q(stored("TRACK1", "scale")));
+    show_text(track1_type_combo_box, to_q(stored("TRACK1", "type")).toLower());
+    show_text(track1_ch1_entry, to_std(to_q(stored("TRACK1", "chan1")).toUpper()));
+    show_text(track1_ch2_entry, to_std(to_q(stored("TRACK1", "chan2")).toUpper()));
+    show_text(track1_scale_user_min_entry, stored("TRACK1", "usermin"));
+    show_text(track1_scale_user_max_entry, stored("TRACK1", "usermax"));
+
+    show_text(track2_scale_combo_box, to_q(stored("TRACK2", "scale")));
+    show_text(track2_type_combo_box, to_q(stored("TRACK2", "type")).toLower());
+    show_text(track2_ch1_entry, to_std(to_q(stored("TRACK2", "chan1")).toUpper()));
+    show_text(track2_ch2_entry, to_std(to_q(stored("TRACK2", "chan2")).toUpper()));
+    show_text(track2_scale_user_min_entry, stored("TRACK2", "usermin"));
+    show_text(track2_scale_user_max_entry, stored("TRACK2", "usermax"));
+
+    // The stored texts, not the upper-cased ones shown; in memory only.
+    config.set("CURVES", "c1", stored("TRACK1", "chan1"));
+    config.set("CURVES", "c2", stored("TRACK1", "chan2"));
+    config.set("CURVES", "c3", stored("TRACK2", "chan1"));
+    config.set("CURVES", "c4", stored("TRACK2", "chan2"));
+
+    show_text(depths_min_entry, stored("DEPTHS", "min"));
+    show_text(depths_max_entry, stored("DEPTHS", "max"));
+}
+
+QWidget* build_main_window() {
+    delete window;  // at most one window
+    auto* built = new QWidget;
+    window = built;
+    built->setAttribute(Qt::WA_DeleteOnClose);
+    built->setWindowTitle(to_q(log_plot_get_version()));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    apply_geometry(built, geometry_text(screen.width(), screen.height()));
+
+    grid = new QGridLayout(built);
+    // Half the spacing on each side of a widget, the other half from its neighbour.
+    grid->setContentsMargins(cell_margin, cell_margin, cell_margin, cell_margin);
+    grid->setHorizontalSpacing(2 * cell_margin);
+    grid->setVerticalSpacing(2 * cell_margin);
+    // The grid keeps its natural size in the window's top-left corner instead of stretching.
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    try {
+        build_widgets();
+        set_gui_vals();
+    } catch (...) {
+        grid = nullptr;
+        delete built;
+        throw;
+    }
+    grid = nullptr;
+    return built;
+}
+
+QWidget* current_window() {
+    return window;
+}
+
+void main_window() {
+    build_main_window()->show();
+    QApplication::exec();
+    delete window;  // quit and close delete it already; this covers an ended loop
+}
+
+void quit_button_clicked() {
+    if (window) window->close();
+}
+
+}  // namespace gui

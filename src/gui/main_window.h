@@ -1,0 +1,54 @@
+// The settings window: the program's one store of settings, the window built from it, and the
+// actions of its two buttons. Every widget's objectName is its name in the code (msg_entry, ...),
+// so tests reach the widgets with findChild on the window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config_store.h"
+
+class QWidget;
+
+namespace gui {
+
+inline constexpr int text_width = 25;        // characters of the ordinary text fields
+inline constexpr int message_width = 50;     // characters of msg_entry
+inline constexpr int input_file_width = 50;  // characters of input_file_entry
+inline constexpr const char* INPUT_DIR = "input_files";
+inline constexpr const char* OUTPUT_DIR = "output_files";
+
+// The program's settings for the whole run. The engine is handed a reference before each job.
+extern ConfigStore config;
+
+// Makes `config` a new, empty store and loads "config.txt" from the working directory into it.
+// Returns false, creating no file, when there is none. Throws ConfigFileError when the file is
+// there but can't be read or parsed.
+bool read_config();
+// Saves `config` over "config.txt" (a temporary file renamed over the old one, so a failed save
+// leaves it whole). Throws ConfigFileError; reports nothing itself.
+void write_config();
+
+// Builds the window, fills the form and runs the event loop until the window is destroyed.
+// A QApplication must exist. Throws std::runtime_error (one line naming the file and what is
+// wrong) when the logo or one of the form's settings is missing or unreadable; no loop runs then.
+void main_window();
+// main_window without the event loop: builds, shows the logo, fills the form and returns the
+// window (deleted on close). Throws like main_window, leaving no window behind.
+QWidget* build_main_window();
+// The window while it exists, else nullptr.
+QWidget* current_window();
+
+// Fills the form from `config` and sets CURVES c1-c4 from the four track channels (in memory).
+void set_gui_vals();
+void quit_button_clicked();
+void plot_button_clicked();
+
+// The geometry text of the 700x700 window centred on a screen of the given size:
+// "700x700+610+190" for 1920x1080. Offsets are truncated toward zero and may be negative.
+std::string geometry_text(int screen_width, int screen_height);
+
+// Enables msg_entry, replaces its text and disables it again.
+void write_message(std::string_view text);
+
+}  // namespace gui

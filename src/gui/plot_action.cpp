@@ -1,0 +1,125 @@
+// The Plot button: copy the form into the settings, check the two scales, save, run the job.
+#include <QGuiApplication>
+#include <exception>
+
+#include "gui_state.h"
+#include "log_plot.h"
+#include "main_window.h"
+
+namespace gui {
+
+namespace {
+
+std::string shown(const QComboBox* list) {
+    return to_std(list->currentText());
+}
+std::string typed(const QLineEdit* field) {
+    return to_std(field->text());
+}
+std::string upper(const QLineEdit* field) {
+    return to_std(field->text().toUpper());
+}
+std::string lower(const QComboBox* list) {
+    return to_std(list->currentText().toLower());
+}
+
+// The 26 keys in their fixed order: a key that its section lacks is added at the section's end,
+// so this order decides where the first save puts the added keys.
+void copy_form_into_config() {
+    config.set("INPUT", "type", shown(type_combo_box));
+    config.set("INPUT", "directory", INPUT_DIR);
+    config.set("INPUT", "file", typed(input_file_entry));
+    config.set("OUTPUT", "directory", OUTPUT_DIR);
+    config.set("CURVES", "index", typed(index_chan_entry));
+    config.set("TRACKS", "number", "2");
+    config.set("TRACK1", "plots", "2");
+    config.set("TRACK1", "scale", lower(track1_scale_combo_box));
+    config.set("TRACK1", "type", shown(track1_type_combo_box));
+    config.set("TRACK1", "chan1", upper(track1_ch1_entry));
+    config.set("TRACK1", "chan2", upper(track1_ch2_entry));
+    config.set("TRACK1", "usermin", typed(track1_scale_user_min_entry));
+    config.set("TRACK1", "usermax", typed(track1_scale_user_max_entry));
+    config.set("TRACK2", "plots", "2");
+    config.set("TRACK2", "scale", lower(track2_scale_combo_box));
+    config.set("TRACK2", "type", shown(track2_type_combo_box));
+    config.set("TRACK2", "chan1", upper(track2_ch1_entry));
+    config.set("TRACK2", "chan2", upper(track2_ch2_entry));
+    config.set("TRACK2", "usermin", typed(track2_scale_user_min_entry));
+    config.set("TRACK2", "usermax", typed(track2_scale_user_max_entry));
+    config.set("DEPTHS", "min", typed(depths_min_entry));
+    config.set("DEPTHS", "max", typed(depths_max_entry));
+    config.set("CURVES", "c1", config.get("TRACK1", "chan1"));
+    config.set("CURVES", "c2", config.get("TRACK1", "chan2"));
+    config.set("CURVES", "c3", config.get("TRACK2", "chan1"));
+    config.set("CURVES", "c4", config.get("TRACK2", "chan2"));
+}
+
+// Both checks run; a second failure's message replaces the first's.
+bool scales_valid() {
+    bool valid = true;
+    for (const char* track : {"1", "2"}) {
+        const std::string scale = config.get(std::string("TRACK") + track, "scale");
+        if (scale != "log" && scale != "linear") {
+            write_message(std::string("Incorrect Track ") + track + " Scale: " + scale);
+            valid = false;
+        }
+    }
+    return valid;
+}
+
+// Runs the job for `type` under a busy cursor; the window doesn't respond meanwhile anyway.
+void run_job(const std::string& type) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int result = 0;
+    try {
+        result = type == "LAS" ? ftype_las("LAS") : ftype_csv();
+    } catch (const std::exception& failure) {
+        // The job entries catch their own failures; this only keeps one that escapes them from
+        // ending the program inside the event loop.
+        console_line(std::string("The plot job stopped unexpectedly: ") + failure.what());
+        result = 1;
+    } catch (...) {
+        console_line("The plot job stopped unexpectedly.");
+        result = 1;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (result == 1) console_line("Error!");
+}
+
+}  // namespace
+
+void plot_button_clicked() {
+    if (!msg_entry) return;  // no window
+    try {
+        copy_form_into_config();
+    } catch (const ConfigMissing& missing) {
+        // Only OUTPUT or TRACKS can be missing here: the form fill has read the other sections.
+        console_line("config.txt has no section [" + missing.name() +
+                     "]: the settings were not saved and nothing was plotted.");
+        return;
+    }
+    if (!scales_valid()) return;
+    write_message("All inputs are valid");
+    msg_entry->repaint();  // the job may take a while before the loop paints again
+
+    try {
+        write_config();
+    } catch (const std::exception& failure) {
+        // The save writes beside the file and renames, so the old config.txt is still whole.
+        console_line(std::string(failure.what()) +
+                     "; the previous config.txt is kept and nothing was plotted.");
+        return;
+    }
+    log_plot_set_config(config);
+
+    const std::string type = config.get("INPUT", "type");
+    if (type == "LAS" || type == "CSV") {
+        run_job(type);
+    } else {
+        console_line("");
+        console_line("\t" + type + " : file type not implemented!");
+        console_line("");
+    }
+}
+
+}  // namespace gui
