@@ -11,7 +11,9 @@
 
 namespace {
 
-bool same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+bool same(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
 
 [[noreturn]] void mismatch(const char* what, const std::string& written) {
     std::fprintf(stderr, "round trip lost %s; the writer wrote:\n%s\n", what, written.c_str());

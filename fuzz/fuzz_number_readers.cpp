@@ -24,8 +24,7 @@ const std::regex& whole_grammar() {
 }
 
 bool same(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) ||
-           (a == b && std::signbit(a) == std::signbit(b));
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
 }
 
 }  // namespace
