@@ -305,11 +305,25 @@ TEST_F(Conversion, RefusesAnInputNameThatTheLasFileWouldReplace) {
 }
 
 TEST_F(Conversion, LasFileThatCantBeWrittenLeavesTheTemporaryFile) {
-    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
-    fs::create_directory("input_files/x.las");  // a folder where the LAS file should go
-    EXPECT_EQ(convert(), 1);
-    EXPECT_TRUE(out_.starts_with("CSV Error\n('input_files/x.las")) << out_;
-    EXPECT_TRUE(fs::exists("output_files/x_mod.txt"));
+    // The writer's own message, which names the LAS file.
+    struct Case {
+        const char* label;
+        std::string csv;
+        bool las_path_is_a_folder;
+    };
+    for (const Case& c : {Case{"a folder in the way", "MD,GR\nm,API\n1,2\n", true},
+                          Case{"a name LAS can't hold", "MD,GR.X\nm,API\n1,2\n", false}}) {
+        SCOPED_TRACE(c.label);
+        fs::remove("output_files/x_mod.txt");
+        write_file("input_files/x.csv", c.csv);
+        if (c.las_path_is_a_folder) fs::create_directory("input_files/x.las");
+        EXPECT_EQ(convert(), 1);
+        EXPECT_TRUE(out_.starts_with("CSV Error\n(")) << out_;
+        EXPECT_NE(out_.find("input_files/x.las: "), std::string::npos) << out_;
+        EXPECT_TRUE(fs::exists("output_files/x_mod.txt"));
+        EXPECT_EQ(fs::is_regular_file("input_files/x.las"), false);
+        fs::remove("input_files/x.las");
+    }
 }
 
 struct CurveWanted {
