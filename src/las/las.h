@@ -41,6 +41,8 @@ public:
     double null_value() const;    // ~W NULL as a number; -999.25 when absent
     const std::vector<HeaderItem>& well_items() const { return well_; }
     const std::vector<HeaderItem>& version_items() const { return version_items_; }
+    const std::vector<HeaderItem>& parameter_items() const { return parameters_; }  // ~P
+    const std::string& other_text() const { return other_; }  // ~O lines, joined by LF
     // The value of a ~W item, or nullptr when the log has none.
     const std::string* well_item(std::string_view mnemonic) const;
     // Sets a ~W item's value; adds the item at the end when missing.
@@ -55,8 +57,9 @@ public:
     const Curve& curve(std::string_view mnemonic) const;
     // The first curve: the depth index. Throws LasError on a log without curves.
     const Curve& index() const;
-    // Appends a curve; its values must have the log's row count (any count for the first curve).
-    // A mnemonic that is already present gets a ":N" suffix so that lookups stay unambiguous.
+    // Appends a curve; its values must have the log's row count (any count for the first curve),
+    // else LasError. A mnemonic that is already present gets a ":N" suffix so that lookups stay
+    // unambiguous: appending GR to a log that has GR adds "GR:1", the next one "GR:2".
     void append_curve(std::string mnemonic, std::vector<double> values, std::string unit = {},
                       std::string description = {});
     // Removes a curve by mnemonic; returns false when the log has none of that name.
@@ -66,6 +69,8 @@ private:
     friend class Reader;
     std::vector<HeaderItem> version_items_;
     std::vector<HeaderItem> well_;
+    std::vector<HeaderItem> parameters_;
+    std::string other_;
     std::vector<Curve> curves_;
 };
 

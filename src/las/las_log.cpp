@@ -85,8 +85,8 @@ void LasLog::append_curve(std::string mnemonic, std::vector<double> values, std:
                        " values where the log has " + std::to_string(row_count()) + " rows");
     }
     if (has_curve(mnemonic)) {
-        // The second SFLU becomes SFLU:2, as the reader names the second of two SFLU columns.
-        for (std::size_t n = 2;; ++n) {
+        // The curve already there keeps its name: callers may hold it.
+        for (std::size_t n = 1;; ++n) {
             std::string candidate = mnemonic + ":" + std::to_string(n);
             if (!has_curve(candidate)) {
                 mnemonic = std::move(candidate);

@@ -174,7 +174,9 @@ LasLog Reader::read(std::string_view bytes) {
     std::size_t skip = 0;
     const std::string_view text =
         prepare_text(bytes, rewritten, skip) ? std::string_view(rewritten) : bytes.substr(skip);
-    if (trim(text).empty()) fail("empty file");
+    if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
+        fail("empty file");
+    }
 
     struct CurveSection {
         std::string word;
@@ -200,7 +202,8 @@ LasLog Reader::read(std::string_view bytes) {
         const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
         const std::size_t eol =
             nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
-        const std::string_view content = trim(text.substr(pos, eol - pos));
+        const std::string_view raw = text.substr(pos, eol - pos);
+        const std::string_view content = trim(raw);
         const std::size_t this_line = line;
         pos = eol + 1;
         ++line;
@@ -239,8 +242,18 @@ LasLog Reader::read(std::string_view bytes) {
             case SectionKind::curve:
                 add_item(curve_sections.back().items, content, this_line, current_word);
                 break;
+            case SectionKind::parameter:
+                add_item(log.parameters_, content, this_line, current_word);
+                break;
+            case SectionKind::other: {
+                std::string_view kept = raw;
+                while (!kept.empty() && is_blank(kept.back())) kept.remove_suffix(1);
+                if (!log.other_.empty()) log.other_ += '\n';
+                log.other_ += to_utf8(kept);
+                break;
+            }
             default:
-                break;  // ~P, ~O, other LAS 3.0 sections, text before the first section
+                break;  // other LAS 3.0 sections, text before the first section
         }
     }
 

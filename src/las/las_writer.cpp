@@ -12,31 +12,31 @@ namespace las {
 
 namespace {
 
-// Header texts can't hold a line break; a description or value that has one is joined up.
+// Header texts can't hold a line break; a description or value that has one is joined up. The
+// file is UTF-8: text that isn't is taken as Windows-1252, as the reader takes it.
 std::string one_line(std::string_view text) {
-    std::string out(trim(text));
+    std::string out = to_utf8(trim(text));
     for (char& c : out) {
         if (c == '\n' || c == '\r') c = ' ';
     }
     return out;
 }
 
-// A curve's mnemonic and unit must read back unchanged; what LAS can't hold is refused rather
-// than written as something else. Blanks around them carry no meaning in LAS and are dropped.
-void check_curve_names(const Curve& curve) {
-    const std::string_view mnemonic = trim(curve.mnemonic);
-    const std::string_view unit = trim(curve.unit);
+// A mnemonic and a unit must read back unchanged; what LAS can't hold is refused rather than
+// written as something else. Blanks around them carry no meaning in LAS and are dropped.
+void check_names(std::string_view kind, const std::string& mnemonic, const std::string& unit) {
     auto refuse = [&](const std::string& why) {
-        throw LasError("curve \"" + curve.mnemonic + "\" can't be written in LAS: " + why);
+        throw LasError(std::string(kind) + " \"" + mnemonic + "\" can't be written in LAS: " + why);
     };
-    if (mnemonic.find_first_of(".\n\r") != std::string_view::npos) {
+    const std::string_view name = trim(mnemonic);
+    if (name.find_first_of(".\n\r") != std::string_view::npos) {
         refuse("its mnemonic holds a period or a line break");
     }
-    if (!mnemonic.empty() && (mnemonic.front() == '~' || mnemonic.front() == '#')) {
+    if (!name.empty() && (name.front() == '~' || name.front() == '#')) {
         refuse("its mnemonic starts with ~ or #");
     }
-    for (char c : unit) {
-        if (is_blank(c) || c == '\n') refuse("its unit \"" + curve.unit + "\" holds a blank");
+    for (char c : trim(unit)) {
+        if (is_blank(c) || c == '\n') refuse("its unit \"" + unit + "\" holds a blank");
     }
 }
 
@@ -81,7 +81,7 @@ std::string depth_step(const std::vector<double>& depths) {
 
 std::string format_las(const LasLog& log) {
     for (const Curve& curve : log.curves()) {
-        check_curve_names(curve);
+        check_names("curve", curve.mnemonic, curve.unit);
         if (curve.values.size() != log.row_count()) {
             throw LasError("curve \"" + curve.mnemonic + "\" has " +
                            std::to_string(curve.values.size()) + " values where the log has " +
@@ -89,6 +89,8 @@ std::string format_las(const LasLog& log) {
         }
     }
 
+    for (const HeaderItem& item : log.well_items())
+        check_names("well item", item.mnemonic, item.unit);
     const std::string null_text = format_number(log.null_value());
     const Curve* index = log.curves().empty() ? nullptr : &log.curves().front();
     const std::size_t rows = log.row_count();

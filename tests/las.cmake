@@ -1,0 +1,6 @@
+varendo_gtest(test_las varendo_las)
+if(TARGET varendo-las)
+    # The command's own test runs the built program.
+    add_dependencies(test_las varendo-las)
+    target_compile_definitions(test_las PRIVATE VARENDO_LAS_TOOL="$<TARGET_FILE:varendo-las>")
+endif()
