@@ -128,13 +128,21 @@ TEST(CsvReader, NumbersAreWholeFiniteDecimals) {
     }
 }
 
-TEST(CsvReader, MissingFileNamesTheFileAndTheReason) {
-    try {
-        csv::read_csv("/nonexistent-dir/x.csv");
-        ADD_FAILURE();
-    } catch (const csv::CsvError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "/nonexistent-dir/x.csv: cannot be read: No such file or directory");
+TEST(CsvReader, UnreadableFileNamesTheFileAndTheReason) {
+    const std::string folder = fs::temp_directory_path().string();
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    for (const Case& c : {Case{"/nonexistent-dir/x.csv",
+                               "/nonexistent-dir/x.csv: cannot be read: No such file or directory"},
+                          Case{folder, folder + ": cannot be read: it is a folder"}}) {
+        try {
+            csv::read_csv(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const csv::CsvError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
     }
 }
 

@@ -1,19 +1,22 @@
 #include "csv_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 namespace csv {
 
 std::string_view next_line(std::string_view text, std::size_t& pos) {
     const std::size_t start = pos;
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
+    // A plain loop: find_first_of calls memchr once per character.
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (end == text.size()) {
         pos = text.size();
         return text.substr(start);
     }
@@ -94,9 +97,9 @@ std::size_t Table::column_index(std::string_view name) const {
 void Table::check_numbers(std::size_t column, std::size_t first_row) const {
     for (const BadCell& cell : columns_.at(column).bad) {
         if (cell.row >= first_row) {
-            throw CsvError(
-                file_, row_lines_[cell.row],
-                "column " + quote_text(names_[column]) + ": " + quote_text(cell.text) + " is not a number");
+            throw CsvError(file_, row_lines_[cell.row],
+                           "column " + quote_text(names_[column]) + ": " + quote_text(cell.text) +
+                               " is not a number");
         }
     }
 }
@@ -122,6 +125,14 @@ Table parse_csv(std::string_view text, std::string_view name) {
         table.names_.emplace_back(trim_blanks(field));
     }
     table.columns_.resize(table.names_.size());
+    // One row per line end at most (CR LF counts once in one of the two).
+    const auto rest = text.substr(pos);
+    const std::size_t rows_at_most =
+        static_cast<std::size_t>(std::max(std::count(rest.begin(), rest.end(), '\n'),
+                                          std::count(rest.begin(), rest.end(), '\r'))) +
+        1;
+    table.row_lines_.reserve(rows_at_most);
+    for (Table::Column& column : table.columns_) column.values.reserve(rows_at_most);
 
     const double missing = std::numeric_limits<double>::quiet_NaN();
     while (pos < text.size()) {
@@ -132,9 +143,9 @@ Table parse_csv(std::string_view text, std::string_view name) {
         std::size_t column = 0;
         std::size_t start = 0;
         for (;;) {
-            const std::size_t comma = line.find(',', start);
-            const std::string_view cell =
-                line.substr(start, comma == std::string_view::npos ? comma : comma - start);
+            std::size_t end = start;
+            while (end < line.size() && line[end] != ',') ++end;
+            const std::string_view cell = line.substr(start, end - start);
             // A row wider than the header would lose its last cells: refuse it.
             if (column == table.columns_.size()) {
                 throw CsvError(table.file_, line_number,
@@ -149,8 +160,8 @@ Table parse_csv(std::string_view text, std::string_view name) {
             }
             target.values.push_back(value);
             ++column;
-            if (comma == std::string_view::npos) break;
-            start = comma + 1;
+            if (end == line.size()) break;
+            start = end + 1;
         }
         if (column < table.columns_.size()) {
             throw CsvError(table.file_, line_number,
@@ -163,13 +174,17 @@ Table parse_csv(std::string_view text, std::string_view name) {
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
+    // A folder opens like a file and then reads as empty: name it for what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        throw CsvError(path.string(), 0, "cannot be read: it is a folder");
+    }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
-    std::string text;
     if (in) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        // A folder opens like a file on Linux and fails only at the first read.
-        if (!in.bad()) return text;
+        std::ostringstream text;
+        text << in.rdbuf();  // sets failbit on `text` for an empty file, which is fine
+        if (!in.bad() && !text.bad()) return std::move(text).str();
     }
     const int error = errno != 0 ? errno : EIO;
     throw CsvError(path.string(), 0, "cannot be read: " + std::generic_category().message(error));
