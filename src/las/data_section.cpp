@@ -2,8 +2,11 @@
 // at a line end into two halves that two threads parse straight into the final columns.
 #include "data_section.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -44,12 +47,46 @@ bool only_blank_or_comment_lines(const char* p, const char* end) {
     return true;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals ("-1234.5678") of at most 15 digits: the digits as a whole number, divided by a
+// power of ten. Both are exact doubles, so the one rounding of the division gives the correctly
+// rounded value, the same as from_chars. Anything else goes to from_chars.
+bool plain_decimal(const char* p, const char* end, double& value) {
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - '0';
+        if (d < 10) {
+            digits = digits * 10 + d;
+            ++count;
+            decimals += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 double token_value(Token t, double null_value) {
-    const char* b = t.begin;
-    if (b < t.end && *b == '+') ++b;  // from_chars refuses a leading plus
     double value;
-    auto [ptr, ec] = std::from_chars(b, t.end, value);
-    if (ec != std::errc() || ptr != t.end) return kMissing;  // text, ****, quoted words...
+    if (!plain_decimal(t.begin, t.end, value)) {
+        const char* b = t.begin;
+        if (b < t.end && *b == '+') ++b;  // from_chars refuses a leading plus
+        auto [ptr, ec] = std::from_chars(b, t.end, value);
+        if (ec != std::errc() || ptr != t.end) return kMissing;  // text, ****, quoted words...
+    }
     return value == null_value ? kMissing : value;
 }
 
@@ -131,6 +168,87 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
     return rows;
 }
 
+// Blank-separated rows, the common layout, in one pass over the bytes: a plain decimal is
+// converted while its token is scanned; everything else goes through token_value.
+struct BlankTable {
+    bool blank[256] = {};
+    constexpr BlankTable() {
+        for (char c : {' ', '\t', '\r', '\v', '\f'}) blank[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr BlankTable kBlanks;
+
+inline bool blank(char c) {
+    return kBlanks.blank[static_cast<unsigned char>(c)];
+}
+
+Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
+                                const DataFormat& format, double* const* columns,
+                                std::size_t first_row, std::size_t capacity) {
+    Rows rows;
+    const std::size_t curves = format.curves;
+    const double null_value = format.null_value;
+    for (;;) {
+        while (p < end && blank(*p)) ++p;
+        if (p == end) return rows;
+        if (*p == '\n' || *p == '#') {  // a blank line or a comment line
+            const char* eol = *p == '\n' ? p : line_end(p, end);
+            p = eol == end ? end : eol + 1;
+            ++line;
+            continue;
+        }
+        const std::size_t row = first_row + rows.count;
+        const bool room = rows.count < capacity;
+        std::size_t count = 0;
+        for (;;) {
+            const char* token = p;
+            const bool negative = *p == '-';
+            const char* q = p + negative;
+            std::uint64_t digits = 0;
+            int count_digits = 0;
+            int decimals = 0;
+            bool point = false;
+            for (; q < end; ++q) {
+                const unsigned d = static_cast<unsigned char>(*q) - '0';
+                if (d < 10) {
+                    digits = digits * 10 + d;
+                    ++count_digits;
+                    decimals += point;
+                } else if (*q == '.' && !point) {
+                    point = true;
+                } else {
+                    break;
+                }
+            }
+            double value;
+            if (count_digits > 0 && count_digits <= 15 && (q == end || blank(*q) || *q == '\n')) {
+                const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+                value = negative ? -magnitude : magnitude;
+                if (value == null_value) value = kMissing;
+                p = q;
+            } else {
+                if (*p == '"' || *p == '\'') p = skip_quoted(p, line_end(p, end));
+                while (p < end && !blank(*p) && *p != '\n') ++p;
+                value = token_value(Token{token, p}, null_value);
+            }
+            if (count < curves && room) columns[count][row] = value;
+            ++count;
+            while (p < end && blank(*p)) ++p;
+            if (p == end || *p == '\n') break;
+        }
+        const char* next = p == end ? end : p + 1;
+        if (count != curves || !room) {
+            rows.bad_line = line;
+            rows.bad_values = count;
+            rows.after_bad = next;
+            return rows;
+        }
+        ++rows.count;
+        ++line;
+        p = next;
+    }
+}
+
 // Runs both tasks, the second on its own thread when allowed; rethrows what either threw.
 template <class A, class B>
 void run_both(A&& a, B&& b, bool parallel) {
@@ -163,6 +281,18 @@ void run_both(A&& a, B&& b, bool parallel) {
     }
     if (error_a) std::rethrow_exception(error_a);
     if (error_b) std::rethrow_exception(error_b);
+}
+
+// Most of the cost of a large column is its first touch, one page fault per 4 KiB; huge pages,
+// where the system grants them on request, take that away.
+void allocate(std::vector<double>& column, std::size_t size) {
+    column.reserve(size);
+    const std::size_t huge = std::size_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(column.data());
+    const std::uintptr_t first = (begin + huge - 1) & ~(huge - 1);
+    const std::uintptr_t last = (begin + size * sizeof(double)) & ~(huge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    column.resize(size);
 }
 
 struct Chunk {
@@ -215,18 +345,21 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const std::size_t total = chunks[0].capacity + chunks[1].capacity;
     run_both(
         [&] {
-            for (std::size_t c = 0; c < curves / 2; ++c) columns[c].resize(total);
+            for (std::size_t c = 0; c < curves / 2; ++c) allocate(columns[c], total);
         },
         [&] {
-            for (std::size_t c = curves / 2; c < curves; ++c) columns[c].resize(total);
+            for (std::size_t c = curves / 2; c < curves; ++c) allocate(columns[c], total);
         },
         parallel);
     std::vector<double*> pointers(curves);
     for (std::size_t c = 0; c < curves; ++c) pointers[c] = columns[c].data();
 
     auto parse_chunk = [&](Chunk& chunk) {
-        chunk.rows = parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
-                                chunk.first_row, chunk.capacity);
+        chunk.rows = format.comma ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format,
+                                               pointers.data(), chunk.first_row, chunk.capacity)
+                                  : parse_blank_separated_rows(
+                                        chunk.begin, chunk.end, chunk.first_line, format,
+                                        pointers.data(), chunk.first_row, chunk.capacity);
     };
     run_both([&] { parse_chunk(chunks[0]); }, [&] { parse_chunk(chunks[1]); }, parallel);
 

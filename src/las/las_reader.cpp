@@ -226,7 +226,10 @@ LasLog Reader::read(std::string_view bytes) {
                     warn("line " + std::to_string(this_line) + ": a further log data section ~" +
                          section.word + " is passed over");
                 }
-                line += static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+                // Only a section that follows needs the line count (for its messages).
+                if (end < text.size()) {
+                    line += static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+                }
                 pos = end;
                 current = SectionKind::unknown;
             }
