@@ -1,5 +1,7 @@
 // The plot job of one LAS input: the settings become a plot request, and every failure of the
 // job, the plot's own included, is reported here.
+#include "plot_job.h"
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,38 +24,36 @@ TrackSpec read_track(const char* section) {
     return track;
 }
 
-void run_plot_job(const std::string& type) {
+}  // namespace
+
+PlotRequest read_plot_request(const std::string& type) {
+    PlotRequest r;
     const std::string input_directory = engine_setting("INPUT", "directory");
-    std::string in_path = path_text(input_directory, engine_setting("INPUT", "file"));
-    if (type == "CSV") in_path = replace_all(std::move(in_path), ".csv", ".las");
+    r.filename = path_text(input_directory, engine_setting("INPUT", "file"));
+    if (type == "CSV") r.filename = replace_all(std::move(r.filename), ".csv", ".las");
 
     const std::string output_directory = engine_setting("OUTPUT", "directory");
-    const std::string out_path =
+    r.out_file =
         replace_all(path_text(output_directory, engine_setting("INPUT", "file")), ".las", "");
 
-    const double user_depth_min = read_number(engine_setting("DEPTHS", "min"));
-    const double user_depth_max = read_number(engine_setting("DEPTHS", "max"));
+    r.user_depth_min = read_number(engine_setting("DEPTHS", "min"));
+    r.user_depth_max = read_number(engine_setting("DEPTHS", "max"));
 
-    std::vector<std::string> plot_curves;
     for (const char* key : {"index", "c1", "c2", "c3", "c4"}) {
-        plot_curves.push_back(engine_setting("CURVES", key));
+        r.plot_curves.push_back(engine_setting("CURVES", key));
     }
-
-    std::vector<TrackSpec> track_list;
-    track_list.push_back(read_track("TRACK1"));
-    track_list.push_back(read_track("TRACK2"));
-
-    const std::string tracks = engine_setting("TRACKS", "number");
-
-    plot_log(in_path, out_path, user_depth_min, user_depth_max, plot_curves, tracks, track_list);
+    r.track_list.push_back(read_track("TRACK1"));
+    r.track_list.push_back(read_track("TRACK2"));
+    r.tracks = engine_setting("TRACKS", "number");
+    return r;
 }
-
-}  // namespace
 
 int ftype_las(const std::string& type) {
     int result = 0;
     try {
-        run_plot_job(type);
+        const PlotRequest r = read_plot_request(type);
+        plot_log(r.filename, r.out_file, r.user_depth_min, r.user_depth_max, r.plot_curves,
+                 r.tracks, r.track_list);
     } catch (...) {
         const Failure failure = current_failure();
         std::cout << "Config File Error !\n"

@@ -1,0 +1,240 @@
+// The plot job: the request built from the settings (paths, order of reads) and the failure
+// report for every failure of the job. No case here reaches the figure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_store.h"
+#include "log_plot.h"
+#include "plot_job.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CoutCapture {
+  public:
+    CoutCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
+    ~CoutCapture() { std::cout.rdbuf(old_); }
+    std::string text() const { return text_.str(); }
+
+  private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+using Section = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
+
+// The settings as a Plot press leaves them.
+std::vector<Section> valid_settings() {
+    return {
+        {"INPUT", {{"type", "LAS"}, {"directory", "input_files"}, {"file", "well.las"}}},
+        {"OUTPUT", {{"directory", "output_files"}}},
+        {"CURVES", {{"index", "DEPT"}, {"c1", "GR"}, {"c2", "GR"}, {"c3", "RT"}, {"c4", "RT"}}},
+        {"TRACKS", {{"number", "2"}}},
+        {"TRACK1",
+         {{"plots", "2"},
+          {"scale", "linear"},
+          {"type", "gamma"},
+          {"chan1", "GR"},
+          {"chan2", "GR"},
+          {"usermin", "0"},
+          {"usermax", "150"}}},
+        {"TRACK2",
+         {{"plots", "2"},
+          {"scale", "log"},
+          {"type", "res"},
+          {"chan1", "RT"},
+          {"chan2", "RT"},
+          {"usermin", "0.2"},
+          {"usermax", "2000"}}},
+        {"DEPTHS", {{"min", "1000"}, {"max", "1002"}}},
+    };
+}
+
+struct Edit {
+    std::string section;
+    std::string key;    // empty: the whole section
+    std::string value;  // "<drop>": remove the key or section
+};
+
+std::string settings_text(const std::vector<Edit>& edits) {
+    auto sections = valid_settings();
+    for (const auto& e : edits) {
+        for (auto s = sections.begin(); s != sections.end(); ++s) {
+            if (s->first != e.section) continue;
+            if (e.key.empty()) {
+                sections.erase(s);
+                break;
+            }
+            for (auto k = s->second.begin(); k != s->second.end(); ++k) {
+                if (k->first != e.key) continue;
+                if (e.value == "<drop>") {
+                    s->second.erase(k);
+                } else {
+                    k->second = e.value;
+                }
+                break;
+            }
+            break;
+        }
+    }
+    std::string text;
+    for (const auto& [name, keys] : sections) {
+        text += "[" + name + "]\n";
+        for (const auto& [key, value] : keys) text += key + " = " + value + "\n";
+    }
+    return text;
+}
+
+ConfigStore& engine_settings(const std::vector<Edit>& edits) {
+    static ConfigStore store;
+    store = ConfigStore();
+    store.load_text(settings_text(edits));
+    log_plot_set_config(store);
+    return store;
+}
+
+const char* const small_log =
+    "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n"
+    "~C\n DEPT.M :\n GR.GAPI :\n RT.OHMM :\n"
+    "~A\n1000 50 10\n1001 60 20\n1002 70 30\n";
+
+// Each test runs in a working directory of its own with input_files/well.las and x.las.
+class PlotJob : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("varendo_plot_job_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "input_files");
+        std::ofstream(dir_ / "input_files" / "well.las") << small_log;
+        std::ofstream(dir_ / "input_files" / "x.las") << small_log;
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    fs::path old_, dir_;
+};
+
+std::string report(const std::string& arg_text) {
+    return "Config File Error !\n\n\tMissing Argument : " + arg_text + "\n\n";
+}
+
+}  // namespace
+
+TEST_F(PlotJob, InputPathAndOutputBase) {
+    const std::string sep(1, fs::path::preferred_separator);
+    const struct {
+        std::string type, file, filename, out_file;
+    } cases[] = {
+        {"LAS", "x.las", "input_files" + sep + "x.las", "output_files" + sep + "x"},
+        {"CSV", "x.csv", "input_files" + sep + "x.las", "output_files" + sep + "x.csv"},
+        {"LAS", "x.csv", "input_files" + sep + "x.csv", "output_files" + sep + "x.csv"},
+        {"LAS", "x.LAS", "input_files" + sep + "x.LAS", "output_files" + sep + "x.LAS"},
+        {"LAS", "my.lasso.las", "input_files" + sep + "my.lasso.las",
+         "output_files" + sep + "myso"},
+        {"LAS", "", "input_files", "output_files"},
+        {"LAS", "/data/w.las", "/data/w.las", "/data/w"},
+        {"LAS", "sub/w.las", "input_files" + sep + "sub/w.las", "output_files" + sep + "sub/w"},
+        // Any type but "CSV" acts as "LAS".
+        {"csv", "x.csv", "input_files" + sep + "x.csv", "output_files" + sep + "x.csv"},
+    };
+    for (const auto& c : cases) {
+        engine_settings({{"INPUT", "file", c.file}});
+        const PlotRequest r = read_plot_request(c.type);
+        EXPECT_EQ(r.filename, c.filename) << c.type << ' ' << c.file;
+        EXPECT_EQ(r.out_file, c.out_file) << c.type << ' ' << c.file;
+    }
+}
+
+TEST_F(PlotJob, RequestPassesTextsUnchanged) {
+    ConfigStore& store = engine_settings({{"DEPTHS", "max", "-5"},
+                                          {"CURVES", "index", "dept"},
+                                          {"TRACK1", "chan1", "gr"},
+                                          {"TRACK2", "scale", "LOG"},
+                                          {"TRACK2", "type", "Res"}});
+    // Blanks at the ends survive in memory only: the file form drops them.
+    store.set("DEPTHS", "min", " 100 ");
+    store.set("TRACKS", "number", " 3");
+    const PlotRequest r = read_plot_request("LAS");
+    EXPECT_EQ(r.user_depth_min, 100.0);
+    EXPECT_EQ(r.user_depth_max, -5.0);  // a min above max passes on
+    EXPECT_EQ(r.plot_curves, (std::vector<std::string>{"dept", "GR", "GR", "RT", "RT"}));
+    EXPECT_EQ(r.tracks, " 3");
+    ASSERT_EQ(r.track_list.size(), 2u);
+    EXPECT_EQ(r.track_list[0].chan1, "gr");
+    EXPECT_EQ(r.track_list[0].type, "gamma");
+    EXPECT_EQ(r.track_list[1].scale, "LOG");
+    EXPECT_EQ(r.track_list[1].type, "Res");
+}
+
+TEST_F(PlotJob, FailureReports) {
+    const struct {
+        std::vector<Edit> edits;
+        std::string type;
+        int result;
+        std::string console;  // exact, or "~" and a part that the argument text must hold
+    } cases[] = {
+        // The plot declines a count other than 2: a success without report.
+        {{{"TRACKS", "number", "3"}}, "LAS", 0, "There must be two tracks! 3\n"},
+        {{{"TRACKS", "number", "3"}, {"INPUT", "file", "x.csv"}},
+         "CSV",
+         0,
+         "There must be two tracks! 3\n"},
+        {{{"DEPTHS", "", "<drop>"}}, "LAS", 1, report("'DEPTHS'")},
+        {{{"DEPTHS", "min", "<drop>"}}, "LAS", 1, report("'min'")},
+        // The first missing setting in the order of the reads is the one reported.
+        {{{"CURVES", "c1", "<drop>"}, {"DEPTHS", "min", "<drop>"}}, "LAS", 1, report("'min'")},
+        {{{"INPUT", "directory", "<drop>"}, {"INPUT", "file", "<drop>"}},
+         "LAS",
+         1,
+         report("'directory'")},
+        {{{"OUTPUT", "", "<drop>"}}, "LAS", 1, report("'OUTPUT'")},
+        {{{"TRACK2", "type", "<drop>"}}, "LAS", 1, report("'type'")},
+        {{{"TRACK1", "chan2", "<drop>"}, {"TRACKS", "", "<drop>"}}, "LAS", 1, report("'chan2'")},
+        {{{"TRACKS", "", "<drop>"}}, "LAS", 1, report("'TRACKS'")},
+        // Every setting is read before the log: a bad min with a missing file reports the min.
+        {{{"DEPTHS", "min", "1,5"}, {"INPUT", "file", "nope.las"}}, "LAS", 1, "~'15'"},
+        {{{"DEPTHS", "max", ""}}, "LAS", 1, "~''"},
+        // The plot's failures: the reader's message, a channel the log lacks.
+        {{{"INPUT", "file", "nope.las"}}, "LAS", 1, "~nope.las"},
+        {{{"INPUT", "file", ""}}, "LAS", 1, "~input_files"},
+        {{{"INPUT", "file", "x.csv"}}, "LAS", 1, "~x.csv"},
+        {{{"TRACK1", "chan1", "XX"}, {"CURVES", "c1", "XX"}}, "LAS", 1, report("'XX'")},
+        {{{"TRACK1", "chan1", "gr"}}, "LAS", 1, report("'gr'")},
+        {{{"TRACK1", "type", "user"}, {"TRACK1", "usermin", "low"}}, "LAS", 1, "~'low'"},
+    };
+    for (const auto& c : cases) {
+        engine_settings(c.edits);
+        CoutCapture capture;
+        const int result = ftype_las(c.type);
+        const std::string console = capture.text();
+        const std::string label = settings_text(c.edits);
+        EXPECT_EQ(result, c.result) << label;
+        if (c.console.starts_with("~")) {
+            // A reader's message: the report's frame, no comma, and the named text.
+            const std::string head = "Config File Error !\n\n\tMissing Argument : ";
+            ASSERT_TRUE(console.starts_with(head)) << console;
+            ASSERT_TRUE(console.ends_with("\n\n")) << console;
+            const std::string text = console.substr(head.size(), console.size() - head.size() - 2);
+            EXPECT_EQ(text.find_first_of(",()\n"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.console.substr(1)), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(console, c.console) << label;
+        }
+        // Nothing is written before the plot draws.
+        EXPECT_FALSE(fs::exists("output_files")) << label;
+    }
+}
