@@ -77,14 +77,14 @@ class PopupOnClick : public QObject {
     }
 };
 
-// Pixel width of a text field `chars` characters wide, a character being the width of "0",
-// as QLineEdit::sizeHint measures its own default width.
+// Pixel width of a text field `chars` characters wide, a character being the whole-pixel width
+// of "0", with the frame and inner margins that QLineEdit::sizeHint adds to its own default.
 int field_width(const QLineEdit* field, int chars) {
     const QFontMetrics metrics(field->font());
     const QMargins text = field->textMargins();
     const QMargins contents = field->contentsMargins();
     constexpr int line_edit_side_margin = 2;  // QLineEdit's fixed inner margin on each side
-    const int text_px = metrics.horizontalAdvance(QString(chars, u'0')) + text.left() +
+    const int text_px = chars * metrics.horizontalAdvance(QLatin1Char('0')) + text.left() +
                         text.right() + contents.left() + contents.right() +
                         2 * line_edit_side_margin;
     QStyleOptionFrame option;

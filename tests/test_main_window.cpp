@@ -1,0 +1,500 @@
+// The settings window: title, place, the widgets on their grid, looks, the form fill, the message
+// field, the logo, failures at start and quitting. Runs under the offscreen platform.
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "main_window.h"
+
+namespace {
+
+// The seven sections with the 17 keys that the form reads, values in assorted letter case.
+const char* const form_config =
+    "[INPUT]\n"
+    "type = las\n"
+    "file = My Log.las\n"
+    "[OUTPUT]\n"
+    "[CURVES]\n"
+    "index = dept\n"
+    "[TRACKS]\n"
+    "[TRACK1]\n"
+    "scale = Log\n"
+    "type = Gamma\n"
+    "chan1 = gr\n"
+    "chan2 = Sp\n"
+    "usermin = -1.5e3\n"
+    "usermax = 1,5\n"
+    "[TRACK2]\n"
+    "scale = semilog\n"
+    "type = USER\n"
+    "chan1 = ild\n"
+    "chan2 = ILM\n"
+    "usermin = 0.2\n"
+    "usermax =\n"
+    "[DEPTHS]\n"
+    "min = 1100\n"
+    "max = abc\n";
+
+std::string read_file(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const QString& path, const std::string& text) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << text;
+}
+
+std::string without_line(std::string text, const std::string& line) {
+    const auto at = text.find(line + "\n");
+    if (at != std::string::npos) text.erase(at, line.size() + 1);
+    return text;
+}
+
+// A 10 x 7 logo whose every pixel differs, so the shrunk one shows which pixels were kept.
+QImage test_logo() {
+    QImage logo(10, 7, QImage::Format_ARGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x) logo.setPixel(x, y, qRgb(x * 25, y * 35, 200));
+    }
+    return logo;
+}
+
+template <class Widget>
+Widget* widget(const char* name) {
+    return gui::current_window() ? gui::current_window()->findChild<Widget*>(name) : nullptr;
+}
+
+QString shown(const char* name) {
+    if (auto* list = widget<QComboBox>(name)) return list->currentText();
+    if (auto* field = widget<QLineEdit>(name)) return field->text();
+    return "<no such field>";
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    void start(const std::string& config_text) {
+        write_file("config.txt", config_text);
+        QVERIFY(gui::read_config());
+        gui::build_main_window();
+        QVERIFY(gui::current_window());
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir::setCurrent(folder.path()));
+    }
+
+    void init() {
+        QFile::remove("config.txt");
+        QVERIFY(test_logo().save("ornel.png", "PNG"));
+    }
+
+    void cleanup() {
+        delete gui::current_window();
+        QCOMPARE(gui::current_window(), nullptr);
+    }
+
+    void geometry_texts_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("geometry");
+        QTest::newRow("1920x1080") << 1920 << 1080 << "700x700+610+190";
+        QTest::newRow("1365x768: 682.5 - 350 truncated") << 1365 << 768 << "700x700+332+34";
+        QTest::newRow("800x600: negative y") << 800 << 600 << "700x700+50+-50";
+        QTest::newRow("height 699: -0.5 truncates to 0") << 1920 << 699 << "700x700+610+0";
+        QTest::newRow("width 697: -1.5 truncates to -1") << 697 << 700 << "700x700+-1+0";
+    }
+    void geometry_texts() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, geometry);
+        QCOMPARE(QString::fromStdString(gui::geometry_text(width, height)), geometry);
+    }
+
+    void title_size_and_place() {
+        start(form_config);
+        QWidget* window = gui::current_window();
+        QCOMPARE(window->windowTitle(), QString("Varendo Version 4.0"));
+        QCOMPARE(window->size(), QSize(700, 700));
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(window->pos(), QPoint((screen.width() - 700) / 2, (screen.height() - 700) / 2));
+    }
+
+    void widgets_in_grid_cells_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("span");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("text");
+        const int l = Qt::AlignLeft | Qt::AlignVCenter;
+        const int r = Qt::AlignRight | Qt::AlignVCenter;
+        const int c = Qt::AlignCenter;
+        auto row = [](const char* name, const char* kind, int row, int column, int span, int side,
+                      const char* text) {
+            QTest::newRow(name) << name << kind << row << column << span << side << text;
+        };
+        row("type_label", "QLabel", 0, 0, 1, c, "Type");
+        row("type_combo_box", "QComboBox", 0, 2, 1, l, "");
+        row("input_file_label", "QLabel", 1, 0, 1, c, "Input File");
+        row("input_file_entry", "QLineEdit", 1, 2, 2, l, "");
+        row("index_chan_label", "QLabel", 2, 0, 1, c, "Depth Chan");
+        row("index_chan_entry", "QLineEdit", 2, 2, 1, l, "");
+        row("track1_label", "QLabel", 3, 0, 1, c, "Track 1");
+        row("track1_scale_label", "QLabel", 3, 1, 1, c, "Scale");
+        row("track1_scale_combo_box", "QComboBox", 3, 2, 1, l, "");
+        row("track1_scale_user_min", "QLabel", 3, 3, 1, l, "user scale min");
+        row("track1_scale_user_max", "QLabel", 3, 4, 1, l, "user scale max");
+        row("track1_type_label", "QLabel", 4, 1, 1, c, "Type");
+        row("track1_type_combo_box", "QComboBox", 4, 2, 1, l, "");
+        row("track1_scale_user_min_entry", "QLineEdit", 4, 3, 1, c, "");
+        row("track1_scale_user_max_entry", "QLineEdit", 4, 4, 1, c, "");
+        row("track1_ch1_label", "QLabel", 5, 1, 1, c, "Channel 1");
+        row("track1_ch1_entry", "QLineEdit", 5, 2, 1, l, "");
+        row("track1_ch2_label", "QLabel", 6, 1, 1, c, "Channel 2");
+        row("track1_ch2_entry", "QLineEdit", 6, 2, 1, l, "");
+        row("track2_label", "QLabel", 7, 0, 1, c, "Track 2");
+        row("track2_scale_label", "QLabel", 7, 1, 1, c, "Scale");
+        row("track2_scale_combo_box", "QComboBox", 7, 2, 1, l, "");
+        row("track2_scale_user_min", "QLabel", 7, 3, 1, l, "user scale min");
+        row("track2_scale_user_max", "QLabel", 7, 4, 1, l, "user scale max");
+        row("track2_type_label", "QLabel", 8, 1, 1, c, "Type");
+        row("track2_type_combo_box", "QComboBox", 8, 2, 1, l, "");
+        row("track2_scale_user_min_entry", "QLineEdit", 8, 3, 1, c, "");
+        row("track2_scale_user_max_entry", "QLineEdit", 8, 4, 1, c, "");
+        row("track2_ch1_label", "QLabel", 9, 1, 1, c, "Channel 1");
+        row("track2_ch1_entry", "QLineEdit", 9, 2, 1, l, "");
+        row("track2_ch2_label", "QLabel", 10, 1, 1, c, "Channel 2");
+        row("track2_ch2_entry", "QLineEdit", 10, 2, 1, l, "");
+        row("depths_label", "QLabel", 11, 0, 1, c, "Depths");
+        row("depths_min_label", "QLabel", 11, 1, 1, c, "Min");
+        row("depths_min_entry", "QLineEdit", 11, 2, 1, l, "");
+        row("depths_max_label", "QLabel", 12, 1, 1, c, "Max");
+        row("depths_max_entry", "QLineEdit", 12, 2, 1, l, "");
+        row("msg_label", "QLabel", 13, 0, 1, c, "Message");
+        row("msg_entry", "QLineEdit", 13, 2, 2, l, "");
+        row("plot_button", "QPushButton", 14, 2, 1, c, "Plot");
+        row("quit_button", "QPushButton", 14, 4, 1, l, "quit");
+        row("image_label", "QLabel", 15, 4, 1, r, "");
+    }
+    void widgets_in_grid_cells() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, span);
+        QFETCH(int, side);
+        QFETCH(QString, text);
+        start(form_config);
+        auto* grid = qobject_cast<QGridLayout*>(gui::current_window()->layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->count(), 42);  // nothing on the grid but the widgets of the table
+
+        auto* found = gui::current_window()->findChild<QWidget*>(name);
+        QVERIFY2(found, qPrintable(name));
+        QCOMPARE(QString(found->metaObject()->className()), kind);
+        const int index = grid->indexOf(found);
+        QVERIFY(index >= 0);
+        int at_row = -1, at_column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(index, &at_row, &at_column, &rows, &columns);
+        QCOMPARE(at_row, row);
+        QCOMPARE(at_column, column);
+        QCOMPARE(rows, 1);
+        QCOMPARE(columns, span);
+        QCOMPARE(int(grid->itemAt(index)->alignment()), side);
+        if (auto* label = qobject_cast<QLabel*>(found); label && !text.isEmpty()) {
+            QCOMPARE(label->text(), text);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(found)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(button->shortcut().isEmpty());
+        }
+    }
+
+    void margins_and_natural_size() {
+        start(form_config);
+        auto* grid = qobject_cast<QGridLayout*>(gui::current_window()->layout());
+        // 5 px around every widget: 5 at the window's edge, 5 + 5 between neighbours.
+        QCOMPARE(grid->contentsMargins(), QMargins(5, 5, 5, 5));
+        QCOMPARE(grid->horizontalSpacing(), 10);
+        QCOMPARE(grid->verticalSpacing(), 10);
+        for (int r = 0; r < grid->rowCount(); ++r) QCOMPARE(grid->rowStretch(r), 0);
+        for (int c = 0; c < grid->columnCount(); ++c) QCOMPARE(grid->columnStretch(c), 0);
+
+        gui::current_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
+        // The form keeps its natural height in the 700 px window, from the top.
+        auto* logo = widget<QLabel>("image_label");
+        QCOMPARE(logo->geometry().bottom() + 1 + 5, grid->sizeHint().height());
+        QCOMPARE(widget<QLabel>("type_label")->y(),
+                 5 + (widget<QComboBox>("type_combo_box")->height() -
+                      widget<QLabel>("type_label")->height()) /
+                         2);
+    }
+
+    void looks() {
+        start(form_config);
+        for (const char* name : {"type_label", "input_file_label", "index_chan_label",
+                                 "track1_label", "track2_label", "depths_label", "msg_label"}) {
+            auto* label = widget<QLabel>(name);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor("darkblue"));
+            QCOMPARE(label->font().family(), QString("Helvetica"));
+            QCOMPARE(label->font().pointSize(), 12);
+            QVERIFY(label->font().bold());
+        }
+        for (const char* name : {"track1_scale_label", "track1_scale_user_min", "track2_ch2_label",
+                                 "depths_max_label"}) {
+            auto* label = widget<QLabel>(name);
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor("black"));
+            QCOMPARE(label->font(), QApplication::font(label));
+        }
+        for (auto* field : gui::current_window()->findChildren<QLineEdit*>()) {
+            if (qobject_cast<QComboBox*>(field->parent())) continue;  // a list's own text
+            QCOMPARE(field->palette().color(QPalette::Text), QColor("black"));
+        }
+        QVERIFY(gui::current_window()->findChildren<QMenuBar*>().isEmpty());
+        QVERIFY(gui::current_window()->findChildren<QShortcut*>().isEmpty());
+        for (auto* action : gui::current_window()->findChildren<QAction*>()) {
+            QVERIFY(action->shortcut().isEmpty());
+        }
+    }
+
+    // Widths in characters of "0": a 50-character field is 25 such characters wider than a
+    // 25-character one, and each is at least its characters wide.
+    void field_widths() {
+        start(form_config);
+        const int zero = QFontMetrics(widget<QLineEdit>("index_chan_entry")->font())
+                             .horizontalAdvance(QLatin1Char('0'));
+        const int narrow = widget<QLineEdit>("index_chan_entry")->width();
+        QVERIFY2(narrow >= 25 * zero && narrow < 25 * zero + 30,
+                 qPrintable(QString("%1 px for 25 x %2 px").arg(narrow).arg(zero)));
+        for (const char* name : {"track1_ch1_entry", "track1_scale_user_min_entry",
+                                 "track2_scale_user_max_entry", "depths_max_entry"}) {
+            QCOMPARE(widget<QLineEdit>(name)->width(), narrow);
+        }
+        QCOMPARE(widget<QLineEdit>("input_file_entry")->width() - narrow, 25 * zero);
+        QCOMPARE(widget<QLineEdit>("msg_entry")->width() - narrow, 25 * zero);
+    }
+
+    void list_entries_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("type") << "type_combo_box" << QStringList{"LAS", "CSV"};
+        for (const char* track : {"track1", "track2"}) {
+            QTest::addRow("%s scale", track)
+                << QString(track) + "_scale_combo_box" << QStringList{"linear", "log"};
+            QTest::addRow("%s type", track) << QString(track) + "_type_combo_box"
+                                            << QStringList{"res", "gamma", "auto", "user"};
+        }
+    }
+    // Entries and first selection; the user picks but can't type, the program shows any text.
+    void list_entries() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, entries);
+        start(form_config);
+        auto* list = widget<QComboBox>(qPrintable(name));
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+        QCOMPARE(items, entries);
+        QCOMPARE(list->currentIndex(), 0);
+
+        const QString filled = list->currentText();
+        QTest::keyClicks(list, "zz");
+        QTest::keyClicks(list->lineEdit(), "zz");
+        QCOMPARE(list->currentText(), filled);
+        QCOMPARE(list->count(), entries.size());
+
+        list->setCurrentIndex(1);  // the user's pick replaces a shown text of the program's
+        QCOMPARE(list->currentText(), entries[1]);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentText(), entries[0]);
+    }
+
+    void form_fill_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("input type upper-cased") << "type_combo_box"
+                                                << "LAS";
+        QTest::newRow("file as stored") << "input_file_entry"
+                                        << "My Log.las";
+        QTest::newRow("depth channel as stored") << "index_chan_entry"
+                                                 << "dept";
+        QTest::newRow("scale as stored") << "track1_scale_combo_box"
+                                         << "Log";
+        QTest::newRow("track type lower-cased") << "track1_type_combo_box"
+                                                << "gamma";
+        QTest::newRow("channel upper-cased") << "track1_ch1_entry"
+                                             << "GR";
+        QTest::newRow("mixed-case channel") << "track1_ch2_entry"
+                                            << "SP";
+        QTest::newRow("user min as stored") << "track1_scale_user_min_entry"
+                                            << "-1.5e3";
+        QTest::newRow("user max, no number") << "track1_scale_user_max_entry"
+                                             << "1,5";
+        QTest::newRow("scale that is no entry") << "track2_scale_combo_box"
+                                                << "semilog";
+        QTest::newRow("track type USER") << "track2_type_combo_box"
+                                         << "user";
+        QTest::newRow("track 2 channel 1") << "track2_ch1_entry"
+                                           << "ILD";
+        QTest::newRow("track 2 channel 2") << "track2_ch2_entry"
+                                           << "ILM";
+        QTest::newRow("track 2 user min") << "track2_scale_user_min_entry"
+                                          << "0.2";
+        QTest::newRow("empty value") << "track2_scale_user_max_entry"
+                                     << "";
+        QTest::newRow("depth min") << "depths_min_entry"
+                                   << "1100";
+        QTest::newRow("depth max, no number") << "depths_max_entry"
+                                              << "abc";
+    }
+    void form_fill() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        start(form_config);
+        QCOMPARE(shown(qPrintable(name)), expected);
+    }
+
+    void input_type_that_is_no_entry() {
+        std::string text = form_config;
+        text.replace(text.find("type = las"), 10, "type = xyz");
+        start(text);
+        QCOMPARE(shown("type_combo_box"), QString("XYZ"));
+    }
+
+    // c1-c4 take the stored channels (not the upper-cased ones shown) in memory only.
+    void curves_set_in_memory() {
+        start(form_config);
+        const std::vector<std::pair<std::string, std::string>> curves{
+            {"index", "dept"}, {"c1", "gr"}, {"c2", "Sp"}, {"c3", "ild"}, {"c4", "ILM"}};
+        QVERIFY(gui::config.keys("CURVES") == curves);
+        QCOMPARE(read_file("config.txt"), std::string(form_config));
+    }
+
+    void message_field() {
+        start(form_config);
+        auto* message = widget<QLineEdit>("msg_entry");
+        QCOMPARE(message->text(), QString("Config.txt loaded Ok"));
+        QVERIFY(!message->isEnabled());
+        QTest::keyClicks(message, "typed");
+        QCOMPARE(message->text(), QString("Config.txt loaded Ok"));
+
+        gui::write_message("Incorrect Track 1 Scale: semilog");
+        QCOMPARE(message->text(), QString("Incorrect Track 1 Scale: semilog"));
+        QVERIFY(!message->isEnabled());
+    }
+
+    void logo_keeps_every_fourth_pixel() {
+        start(form_config);
+        const QImage logo = test_logo();
+        const QImage shown_logo = widget<QLabel>("image_label")->pixmap().toImage();
+        QCOMPARE(shown_logo.size(), QSize(3, 2));  // 10 x 7: columns 0, 4, 8 and rows 0, 4
+        for (int y = 0; y < shown_logo.height(); ++y) {
+            for (int x = 0; x < shown_logo.width(); ++x) {
+                QCOMPARE(shown_logo.pixel(x, y), logo.pixel(4 * x, 4 * y));
+            }
+        }
+    }
+
+    void read_config_without_file() {
+        QVERIFY(!gui::read_config());
+        QVERIFY(!QFile::exists("config.txt"));
+    }
+
+    // Each failure at start gives one line naming the file and what is wrong, and no window.
+    void failures_at_start_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QByteArray>("logo");  // empty: the test logo; "-": none
+        QTest::addColumn<QString>("message");
+        const std::string full = form_config;
+        QTest::newRow("empty config.txt")
+            << "" << QByteArray() << "config.txt: the section [INPUT] is missing";
+        QTest::newRow("key missing")
+            << QString::fromStdString(without_line(full, "usermax =")) << QByteArray()
+            << "config.txt: the key 'usermax' is missing from the section [TRACK2]";
+        std::string no_depths = full.substr(0, full.find("[DEPTHS]"));
+        QTest::newRow("section missing") << QString::fromStdString(no_depths) << QByteArray()
+                                         << "config.txt: the section [DEPTHS] is missing";
+        QTest::newRow("logo missing")
+            << form_config << QByteArray("-") << "ornel.png: the logo file is missing";
+        QTest::newRow("logo not a PNG") << form_config << QByteArray("GIF89a not a png")
+                                        << "ornel.png: the logo is not a PNG picture";
+        QTest::newRow("logo cut short")
+            << form_config << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+            << "ornel.png: the logo can't be read as a PNG (";
+    }
+    void failures_at_start() {
+        QFETCH(QString, config);
+        QFETCH(QByteArray, logo);
+        QFETCH(QString, message);
+        write_file("config.txt", config.toStdString());
+        if (logo == "-") {
+            QVERIFY(QFile::remove("ornel.png"));
+        } else if (!logo.isEmpty()) {
+            write_file("ornel.png", logo.toStdString());
+        }
+        QVERIFY(gui::read_config());
+        try {
+            gui::build_main_window();
+            QFAIL("the start went on");
+        } catch (const std::runtime_error& failure) {
+            QVERIFY2(QString(failure.what()).startsWith(message), failure.what());
+            QVERIFY(!QString(failure.what()).contains('\n'));
+        }
+        QCOMPARE(gui::current_window(), nullptr);
+    }
+
+    // Quit and the window's close both end the event loop of main_window; nothing is saved.
+    void quit_data() {
+        QTest::addColumn<bool>("by_button");
+        QTest::newRow("quit button") << true;
+        QTest::newRow("window closed") << false;
+    }
+    void quit() {
+        QFETCH(bool, by_button);
+        write_file("config.txt", form_config);
+        QVERIFY(gui::read_config());
+        QTimer::singleShot(0, [by_button] {
+            QWidget* window = gui::current_window();
+            if (!window) return;
+            if (by_button) {
+                QTest::mouseClick(window->findChild<QPushButton*>("quit_button"), Qt::LeftButton);
+            } else {
+                window->close();
+            }
+        });
+        gui::main_window();  // returns once the window is gone
+        QCOMPARE(gui::current_window(), nullptr);
+        QCOMPARE(read_file("config.txt"), std::string(form_config));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
