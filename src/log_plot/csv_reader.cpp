@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 namespace csv {
@@ -182,9 +182,18 @@ std::string read_text_file(const std::filesystem::path& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();  // sets failbit on `text` for an empty file, which is fine
-        if (!in.bad() && !text.bad()) return std::move(text).str();
+        // One read of the known size; a stream through a string buffer copies it several times.
+        const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+        if (!ignored && size > 0) {
+            std::string text(static_cast<std::size_t>(size), '\0');
+            in.read(text.data(), static_cast<std::streamsize>(size));
+            text.resize(static_cast<std::size_t>(in.gcount()));
+            if (!in.bad()) return text;
+        } else {
+            // A pipe or a special file has no size to trust: read it to its end.
+            std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (!in.bad()) return text;
+        }
     }
     const int error = errno != 0 ? errno : EIO;
     throw CsvError(path.string(), 0, "cannot be read: " + std::generic_category().message(error));
