@@ -15,7 +15,16 @@ mkdir -p "$run_dir/output_files"
 cd "$run_dir"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: the window can't be shown here."
-    exit 1
+    # Without a display, plot the stored settings headless instead of opening the window.
+    echo "No display: plotting with the settings in $run_dir/config.txt (build/varendo-plot)."
+    status=0
+    output=$("$root/build/varendo-plot") || status=$?
+    printf '%s\n' "$output"
+    while IFS= read -r line; do
+        case $line in
+            *.jpg | *.pdf) if [ -f "$line" ]; then echo "Written: $run_dir/$line"; fi ;;
+        esac
+    done <<<"$output"
+    exit "$status"
 fi
 exec "$root/build/varendo"
