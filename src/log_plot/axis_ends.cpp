@@ -1,0 +1,64 @@
+#include "axis_ends.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "failure.h"
+
+namespace {
+
+std::string number_text(double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// QCustomPlot silently ignores a range outside these bounds (QCPRange::minRange, maxRange),
+// which would leave the axis at its default 0 to 5.
+constexpr double max_extent = 1e250;
+constexpr double min_span = 1e-280;
+
+}  // namespace
+
+AxisEnds axis_ends(double first, double second, bool log_scale, const std::string& axis) {
+    if (!std::isfinite(first) || !std::isfinite(second)) {
+        throw Failure(axis + ": the limits must be finite numbers: " + number_text(first) +
+                      " and " + number_text(second));
+    }
+    // A log axis can't show 0 or less. Such an end (the "gamma" preset's 0.0, an "auto" track
+    // whose depth window held no samples) becomes one tenth of the smaller of 1 and the other
+    // end, so that the first decade tick, 1, stays inside with room to its left: "gamma" on a
+    // log scale shows 0.1 to 200. With both ends at 0 or less the axis shows 0.1 to 1.
+    if (log_scale) {
+        if (first <= 0.0 && second <= 0.0) {
+            const bool first_left = first <= second;
+            first = first_left ? 0.1 : 1.0;
+            second = first_left ? 1.0 : 0.1;
+        } else if (first <= 0.0) {
+            first = std::min(1.0, second) / 10.0;
+        } else if (second <= 0.0) {
+            second = std::min(1.0, first) / 10.0;
+        }
+    }
+    AxisEnds ends{std::min(first, second), std::max(first, second), first <= second};
+    // Equal ends (a constant curve on an "auto" track, a one-sample window) would make a
+    // singular axis: spread them by 5 % each way, as plotting tools commonly do.
+    const double magnitude = std::max(std::abs(ends.lower), std::abs(ends.upper));
+    if (ends.upper - ends.lower <= magnitude * 1e-15) {
+        if (magnitude == 0.0) {
+            ends.lower = -0.05;
+            ends.upper = 0.05;
+        } else {
+            ends.lower -= 0.05 * std::abs(ends.lower);
+            ends.upper += 0.05 * std::abs(ends.upper);
+        }
+        ends.first_is_lower = true;
+    }
+    if (ends.lower <= -max_extent || ends.upper >= max_extent ||
+        !(ends.upper - ends.lower < max_extent) || !(ends.upper - ends.lower > min_span)) {
+        throw Failure(axis + ": the limits " + number_text(first) + " and " + number_text(second) +
+                      " are too far apart to draw");
+    }
+    return ends;
+}

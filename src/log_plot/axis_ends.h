@@ -1,0 +1,19 @@
+// The two ends of an axis as the figure shows them.
+#pragma once
+
+#include <string>
+
+struct AxisEnds {
+    double lower = 0.0;  // the smaller end
+    double upper = 0.0;  // the larger end
+    // The end given first is the smaller one: it sits at the start of the axis (the left of a
+    // horizontal axis; for the depth axis, whose first end is its top, this means depth grows
+    // downward).
+    bool first_is_lower = true;
+};
+
+// The ends `first` and `second` of the axis `axis` (a name for messages) made showable: equal
+// ends are spread apart, and on a log scale an end of 0 or less is replaced (see the .cpp).
+// Throws Failure naming the axis when an end is not a finite number or the ends are too far
+// apart to draw.
+AxisEnds axis_ends(double first, double second, bool log_scale, const std::string& axis);

@@ -1,0 +1,87 @@
+#include "line_reduction.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class Reducer {
+  public:
+    Reducer(std::span<const double> depth, std::span<const double> values, double lower,
+            double upper, int bins)
+        : depth_(depth), values_(values), lower_(lower), upper_(upper), bins_(bins) {}
+
+    std::vector<LinePoint> run() {
+        const std::size_t count = std::min(depth_.size(), values_.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!std::isfinite(depth_[i]) || !std::isfinite(values_[i])) {
+                end_piece();
+                continue;
+            }
+            const long row = row_of(depth_[i]);
+            if (piece_samples_ == 0 || row != row_) {
+                flush_run();
+                row_ = row;
+                first_ = min_ = max_ = i;
+            }
+            if (values_[i] < values_[min_]) min_ = i;
+            if (values_[i] > values_[max_]) max_ = i;
+            last_ = i;
+            ++piece_samples_;
+        }
+        end_piece();
+        if (!points_.empty() && std::isnan(points_.back().value)) points_.pop_back();
+        return std::move(points_);
+    }
+
+  private:
+    long row_of(double d) const {
+        if (!(upper_ > lower_)) return 0;
+        if (d < lower_) return -1;
+        if (d > upper_) return bins_;
+        const auto row = static_cast<long>((d - lower_) / (upper_ - lower_) * bins_);
+        return std::min<long>(row, bins_ - 1);
+    }
+
+    void flush_run() {
+        if (piece_samples_ == 0) return;
+        std::array<std::size_t, 4> picked{first_, min_, max_, last_};
+        std::sort(picked.begin(), picked.end());
+        const auto end = std::unique(picked.begin(), picked.end());
+        for (auto it = picked.begin(); it != end; ++it) {
+            points_.push_back({depth_[*it], values_[*it]});
+        }
+    }
+
+    void end_piece() {
+        if (piece_samples_ == 0) return;
+        flush_run();
+        if (piece_samples_ == 1) {
+            points_.pop_back();
+        } else {
+            constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+            points_.push_back({nan, nan});
+        }
+        piece_samples_ = 0;
+    }
+
+    std::span<const double> depth_;
+    std::span<const double> values_;
+    double lower_;
+    double upper_;
+    int bins_;
+
+    std::vector<LinePoint> points_;
+    std::size_t piece_samples_ = 0;  // samples in the unbroken piece of line being read
+    long row_ = 0;                   // the row of the current run
+    std::size_t first_ = 0, min_ = 0, max_ = 0, last_ = 0;
+};
+
+}  // namespace
+
+std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
+                                   double depth_lower, double depth_upper, int bins) {
+    return Reducer(depth, values, depth_lower, depth_upper, std::max(bins, 1)).run();
+}

@@ -1,0 +1,20 @@
+// A curve's line reduced to the points that decide how it looks at the figure's resolution.
+#pragma once
+
+#include <span>
+#include <vector>
+
+struct LinePoint {
+    double depth;
+    double value;  // NaN: the line breaks here
+};
+
+// The line through the samples (depth[i], values[i]) in sample order, for a depth axis that
+// shows depth_lower to depth_upper cut into `bins` rows. Each run of consecutive samples in
+// one row is replaced by its first, smallest, largest and last sample, in sample order: the
+// line through these covers the same pixels as the line through all of them. Depths above and
+// below the shown range count as one row each. A missing (or infinite) value or depth ends
+// the line, which goes on at the next sample; a piece of a single sample draws nothing and is
+// left out.
+std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
+                                   double depth_lower, double depth_upper, int bins);
