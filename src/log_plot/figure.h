@@ -37,3 +37,5 @@ std::string output_name(const std::string& base_path, const std::string& suffix)
 // Tests replace it so that no viewer starts. Pass nullptr to restore the default.
 using PdfOpener = std::function<void(const std::string& absolute_path)>;
 void set_pdf_opener(PdfOpener opener);
+// Hands a file to the current opener: the desktop's viewer unless one was set.
+void open_pdf(const std::string& absolute_path);

@@ -1,0 +1,198 @@
+#include "figure_track.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "axis_ends.h"
+#include "failure.h"
+#include "figure.h"
+#include "las.h"
+#include "line_reduction.h"
+
+namespace {
+
+const std::vector<double>& curve_values(const las::LasLog& log, const std::string& mnemonic) {
+    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
+    return log.curve(mnemonic).values;
+}
+
+// Rows of the depth axis for the line reduction: finer than the JPEG's pixel rows (the axis
+// spans some 1300 of its 1600), so the reduced line looks the same there and in the PDF.
+constexpr int depth_rows = 2000;
+
+// A curve keeps its sample order (QCPGraph would sort by depth, which redraws a log whose
+// depth index turns back), and gets the points of its reduced line only: QCustomPlot's own
+// sampling works in whole points and shows as steps at 200 dpi.
+QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& depth,
+                               const std::vector<double>& values, const AxisEnds& depth_ends,
+                               const QString& name, const QColor& colour) {
+    const std::vector<LinePoint> line =
+        reduce_line(depth, values, depth_ends.lower, depth_ends.upper, depth_rows);
+    QVector<QCPCurveData> points;
+    points.reserve(static_cast<qsizetype>(line.size()));
+    for (const LinePoint& point : line) {
+        points.append(QCPCurveData(points.size(), point.depth, point.value));
+    }
+    auto* curve = new QCPCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
+    curve->data()->set(points, true);
+    curve->setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    curve->setName(name);
+    return curve;
+}
+
+void style_axis(QCPAxis& axis) {
+    const QPen frame(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap);
+    axis.setBasePen(frame);
+    axis.setTickPen(frame);
+    axis.setSubTickPen(QPen(Qt::black, 0.6));
+    axis.setTickLength(0, 4);
+    axis.setSubTickLength(0, 2);
+    axis.setTickLabelFont(figure_font(10));
+    axis.setLabelFont(figure_font(10));
+    axis.setTickLabelPadding(3);
+    axis.setLabelPadding(4);
+    axis.grid()->setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 0.5));
+    axis.grid()->setZeroLinePen(Qt::NoPen);
+}
+
+// The top and right axes only close the frame.
+void style_frame_axis(QCPAxis& axis) {
+    axis.setVisible(true);
+    axis.setBasePen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap));
+    axis.setTicks(false);
+    axis.setTickLabels(false);
+    axis.grid()->setVisible(false);
+}
+
+QString tick_label(double value) {
+    return QString::number(value, 'g', 7);
+}
+
+// Tick labels are centred on their ticks, so a label at an end of the axis reaches half its
+// width past the frame; the margins keep room for it, also at the figure's right edge.
+void keep_room_for_end_labels(QCPAxisRect& rect, const QCPAxis& axis,
+                              const QMap<double, QString>& ticks) {
+    const QCPRange range = axis.range();
+    QString first;
+    QString last;
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+        if (!range.contains(it.key())) continue;
+        if (first.isNull()) first = it.value();
+        last = it.value();
+    }
+    if (first.isNull()) return;
+    if (axis.rangeReversed()) std::swap(first, last);
+    const QFontMetrics metrics(axis.tickLabelFont());
+    QMargins margins = rect.minimumMargins();
+    margins.setLeft(std::max(margins.left(), metrics.horizontalAdvance(first) / 2 + 4));
+    margins.setRight(std::max(margins.right(), metrics.horizontalAdvance(last) / 2 + 4));
+    rect.setMinimumMargins(margins);
+}
+
+void set_horizontal_ticks(QCPAxisRect& rect, QCPAxis& axis, const TrackScale& scale,
+                          bool log_scale) {
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    if (log_scale) {
+        for (const double tick : scale.decade_ticks) ticker->addTick(tick, tick_label(tick));
+        ticker->setSubTickCount(8);  // 2 to 9 between decades: linear steps in value
+    } else {
+        ticker->addTick(scale.axis_min, tick_label(scale.axis_min));
+        ticker->addTick(scale.axis_max, tick_label(scale.axis_max));
+    }
+    axis.setTicker(ticker);
+    keep_room_for_end_labels(rect, axis, ticker->ticks());
+}
+
+void add_title(QCPAxisRect& rect, const QString& text) {
+    auto* title = new QCPItemText(rect.parentPlot());
+    title->setClipToAxisRect(false);
+    title->position->setType(QCPItemPosition::ptAxisRectRatio);
+    title->position->setAxisRect(&rect);
+    title->position->setCoords(0.5, 0.0);
+    title->setPositionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    title->setPadding(QMargins(0, 0, 0, 5));
+    title->setFont(figure_font(12));
+    title->setText(text);
+}
+
+void add_legend(QCPAxisRect& rect, const std::vector<QCPAbstractPlottable*>& lines) {
+    auto* legend = new QCPLegend;
+    rect.insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+    legend->setLayer(QStringLiteral("legend"));
+    legend->setFont(figure_font(10));
+    legend->setBorderPen(QPen(QColor(0xbb, 0xbb, 0xbb), 0.8));
+    legend->setBrush(QColor(255, 255, 255, 230));
+    legend->setIconSize(22, 8);
+    legend->setMargins(QMargins(6, 3, 6, 3));
+    legend->setRowSpacing(0);
+    for (QCPAbstractPlottable* line : lines) line->addToLegend(legend);
+}
+
+}  // namespace
+
+QFont figure_font(int size_pt) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    // Pixel sizes are the figure's own units (points), whatever the resolution of the device;
+    // without hinting, text measures the same when laid out and when drawn at 200 dpi.
+    font.setPixelSize(size_pt);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& look) {
+    const TrackSpec& spec = input.tracks[look.index];
+    const TrackScale& scale = input.scales[look.index];
+    const std::string name = look.title.toStdString();
+    QCPAxis& depth_axis = *rect.axis(QCPAxis::atLeft);
+    QCPAxis& value_axis = *rect.axis(QCPAxis::atBottom);
+
+    // Everything that can fail is checked first, in the order of the drawing steps: the
+    // curves, the scale, the depth limits, the horizontal limits.
+    const bool both_curves = spec.chan1 != spec.chan2;
+    const std::vector<double>* chan1 =
+        both_curves ? &curve_values(*input.log, spec.chan1) : nullptr;
+    const std::vector<double>& chan2 = curve_values(*input.log, spec.chan2);
+    if (spec.scale != "linear" && spec.scale != "log") {
+        throw Failure(name + ": '" + spec.scale +
+                      "' is not a valid scale; the scales are 'linear' and 'log'");
+    }
+    const bool log_scale = spec.scale == "log";
+    const AxisEnds depth =
+        axis_ends(input.user_depth_min, input.user_depth_max, false, name + " depth axis");
+    const AxisEnds across =
+        axis_ends(scale.axis_min, scale.axis_max, log_scale, name + " horizontal axis");
+
+    const std::vector<double>& depth_values = input.log->index().values;
+    std::vector<QCPAbstractPlottable*> lines;
+    if (both_curves) {
+        lines.push_back(add_line(rect, depth_values, *chan1, depth,
+                                 QString::fromStdString(spec.chan1), look.chan1_colour));
+    }
+    lines.push_back(add_line(rect, depth_values, chan2, depth, QString::fromStdString(spec.chan2),
+                             look.chan2_colour));
+
+    value_axis.setScaleType(log_scale ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    depth_axis.setRange(depth.lower, depth.upper);
+    // QCustomPlot puts the lower end of a vertical axis at the bottom; the first end
+    // (user_depth_min) belongs at the top.
+    depth_axis.setRangeReversed(depth.first_is_lower);
+    value_axis.setRange(across.lower, across.upper);
+    value_axis.setRangeReversed(!across.first_is_lower);
+
+    for (QCPAxis* axis : {&depth_axis, &value_axis}) style_axis(*axis);
+    style_frame_axis(*rect.axis(QCPAxis::atTop));
+    style_frame_axis(*rect.axis(QCPAxis::atRight));
+    set_horizontal_ticks(rect, value_axis, scale, log_scale);
+
+    add_title(rect, look.title);
+    value_axis.setLabel(QString::fromStdString(scale.unit));
+    depth_axis.setLabel(QString::fromStdString(input.depth_unit));
+    add_legend(rect, lines);
+    depth_axis.grid()->setVisible(true);
+    value_axis.grid()->setVisible(true);
+}

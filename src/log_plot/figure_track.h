@@ -1,0 +1,25 @@
+// One track of the log figure: its curves, axes, ticks, labels, legend and grid.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QCPAxisRect;
+struct FigureInput;
+
+// The figure is laid out in points (12 x 8 inches); fonts are sized in the same units, so that
+// the JPEG and the PDF show the same layout.
+QFont figure_font(int size_pt);
+
+struct TrackLook {
+    int index = 0;  // 0 for track 1 (left), 1 for track 2 (right)
+    QColor chan1_colour;
+    QColor chan2_colour;
+    QString title;
+};
+
+// Draws the track `look.index` of `input` into `rect`. Throws Failure for a curve that the log
+// lacks (naming the mnemonic), a scale other than "linear" and "log", and limits that can't be
+// drawn.
+void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& look);

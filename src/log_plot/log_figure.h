@@ -1,0 +1,28 @@
+// The figure of a plot as a QCustomPlot: built, laid out at 12 x 8 inches and written as JPEG
+// and PDF. draw_log_figure (figure.h) runs these steps; tests use them to look inside.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QCustomPlot;
+struct FigureInput;
+
+// The figure's size in its own units, points: 12 x 8 inches.
+inline constexpr int figure_width_pt = 864;
+inline constexpr int figure_height_pt = 576;
+inline constexpr int jpeg_dpi = 200;
+
+// The figure of `input` with the logo read from `logo_path` (a PNG), laid out. Throws Failure
+// for a curve the log lacks, an unknown scale, limits that can't be drawn, and a logo that is
+// missing or unreadable (naming the file).
+std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
+                                              const std::string& logo_path);
+
+// Lays the figure out at 864 x 576 points, keeping the logo inside the figure.
+void lay_out_log_figure(QCustomPlot& figure);
+
+// Write 2400 x 1600 pixels marked 200 dpi, and one PDF page of 864 x 576 points. Throw
+// Failure naming the file when it can't be written.
+void write_jpeg(QCustomPlot& figure, const std::string& path);
+void write_pdf(QCustomPlot& figure, const std::string& path);
