@@ -1,0 +1,790 @@
+// The log figure and its files: the figure's make-up, the JPEG and PDF written into the stamp
+// folder, the printed paths, the names, the failures, and pixel checks on the JPEG.
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "axis_ends.h"
+#include "failure.h"
+#include "figure.h"
+#include "las.h"
+#include "line_reduction.h"
+#include "log_figure.h"
+#include "log_plot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double jpeg_scale = 2400.0 / 864;
+
+// ---- fixtures ----------------------------------------------------------------------------
+
+struct CurveSpec {
+    std::string mnemonic;
+    std::string unit;
+    std::function<double(double depth)> value;
+};
+
+// A log of `rows` samples from depth 1000 in steps of `step`: DEPT, then the curves.
+las::LasLog make_log(const std::vector<CurveSpec>& curves, int rows = 1001, double step = 1.0) {
+    las::LasLog log;
+    std::vector<double> depth(rows);
+    for (int i = 0; i < rows; ++i) depth[i] = 1000.0 + i * step;
+    log.append_curve("DEPT", depth, "M");
+    for (const CurveSpec& curve : curves) {
+        std::vector<double> values(rows);
+        for (int i = 0; i < rows; ++i) values[i] = curve.value(depth[i]);
+        log.append_curve(curve.mnemonic, values, curve.unit);
+    }
+    return log;
+}
+
+// Four distinct curves: A and B for track 1, C and D for track 2, values 0 to 100 rising
+// with depth at different rates, so every curve crosses its whole track.
+las::LasLog four_curve_log() {
+    return make_log({
+        {"A", "GAPI", [](double d) { return (d - 1000.0) / 10.0; }},
+        {"B", "GAPI", [](double d) { return 100.0 - (d - 1000.0) / 10.0; }},
+        {"C", "OHMM", [](double d) { return 1.0 + (d - 1000.0) / 10.0; }},
+        {"D", "OHMM", [](double d) { return 100.0 - (d - 1000.0) / 11.0; }},
+    });
+}
+
+FigureInput input_for(const las::LasLog& log) {
+    FigureInput input;
+    input.log = &log;
+    input.depth_unit = "Depth M";
+    input.scales[0] = {0.0, 100.0, {1, 10}, "GAPI"};
+    input.scales[1] = {0.0, 110.0, {1, 10, 100}, "OHMM"};
+    input.tracks[0] = {"A", "B", "linear", "auto"};
+    input.tracks[1] = {"C", "D", "linear", "auto"};
+    input.user_depth_min = 1000.0;
+    input.user_depth_max = 2000.0;
+    input.out_file = "output_files/well";
+    return input;
+}
+
+void write_logo(const fs::path& path) {
+    QImage logo(300, 100, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 170, 170));
+    ASSERT_TRUE(logo.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+std::string stamp_at(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local));
+}
+
+std::string local_stamp_now() {
+    return stamp_at(std::time(nullptr));
+}
+
+std::string failure_text(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+    ADD_FAILURE() << "no Failure";
+    return {};
+}
+
+// Every test runs in a fresh working directory holding the logo, with the PDF opener replaced
+// so that no viewer starts.
+class FigureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_dir_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "varendo-figure-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        work_dir_ = pattern;
+        fs::current_path(work_dir_);
+        write_logo("ornel.png");
+        set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
+    }
+    void TearDown() override {
+        fs::current_path(previous_dir_);
+        std::error_code ignored;
+        fs::permissions(work_dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(work_dir_, ignored);
+    }
+
+    struct Drawn {
+        std::vector<std::string> lines;  // what was printed
+        fs::path jpg;
+        fs::path pdf;
+        QImage image;
+    };
+
+    Drawn draw(const FigureInput& input) {
+        testing::internal::CaptureStdout();
+        try {
+            draw_log_figure(input);
+        } catch (...) {
+            testing::internal::GetCapturedStdout();
+            throw;
+        }
+        Drawn drawn;
+        std::istringstream printed(testing::internal::GetCapturedStdout());
+        for (std::string line; std::getline(printed, line);) drawn.lines.push_back(line);
+        if (drawn.lines.size() == 2) {
+            drawn.jpg = drawn.lines[0];
+            drawn.pdf = drawn.lines[1];
+            drawn.image = QImage(QString::fromStdString(drawn.jpg.string()));
+        }
+        return drawn;
+    }
+
+    // The plotting areas of the figure of `input`, in JPEG pixels.
+    static std::vector<QRect> track_areas(const FigureInput& input) {
+        const auto figure = build_log_figure(input, "ornel.png");
+        std::vector<QRect> areas;
+        for (QCPAxisRect* rect : figure->axisRects()) {
+            const QRectF r = rect->rect();
+            areas.push_back(QRectF(r.topLeft() * jpeg_scale, r.size() * jpeg_scale).toRect());
+        }
+        return areas;
+    }
+
+    fs::path previous_dir_;
+    fs::path work_dir_;
+    std::vector<std::string> opened_;
+};
+
+// ---- pixels ------------------------------------------------------------------------------
+
+enum class Ink { red, blue, green, orange, logo };
+
+// A pixel of the JPEG is of an ink when it is close to that colour; line edges (blended with
+// the white background) and JPEG noise fall outside.
+bool is_ink(QRgb pixel, Ink ink) {
+    static const std::map<Ink, QColor> colours{{Ink::red, QColor("red")},
+                                               {Ink::blue, QColor("blue")},
+                                               {Ink::green, QColor("green")},
+                                               {Ink::orange, QColor("orange")},
+                                               {Ink::logo, QColor(0, 170, 170)}};
+    const QColor& c = colours.at(ink);
+    const int dr = qRed(pixel) - c.red();
+    const int dg = qGreen(pixel) - c.green();
+    const int db = qBlue(pixel) - c.blue();
+    return dr * dr + dg * dg + db * db < 70 * 70;
+}
+
+struct InkSpread {
+    int count = 0;
+    double mean_x = 0.0;
+    QRect box;
+};
+
+InkSpread ink_in(const QImage& image, const QRect& region, Ink ink) {
+    InkSpread spread;
+    double sum_x = 0.0;
+    const QRect area = region & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!is_ink(row[x], ink)) continue;
+            ++spread.count;
+            sum_x += x;
+            spread.box |= QRect(x, y, 1, 1);
+        }
+    }
+    if (spread.count > 0) spread.mean_x = sum_x / spread.count;
+    return spread;
+}
+
+// Rows from `from` to `to` (fractions of the area's height, 0 at its top) of a plotting area.
+QRect band(const QRect& area, double from, double to) {
+    return QRect(area.left(), area.top() + int(area.height() * from), area.width(),
+                 int(area.height() * (to - from)));
+}
+
+// ---- the files ---------------------------------------------------------------------------
+
+std::vector<double> pdf_media_box(const fs::path& pdf) {
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    std::smatch match;
+    if (!std::regex_search(bytes, match, std::regex(R"(/MediaBox\s*\[([^\]]*)\])"))) return {};
+    std::istringstream numbers(match[1]);
+    std::vector<double> box;
+    for (double number; numbers >> number;) box.push_back(number);
+    return box;
+}
+
+int pdf_page_count(const fs::path& pdf) {
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    return int(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
+                             std::sregex_iterator()));
+}
+
+TEST_F(FigureTest, WritesJpegAndPdfInANewStampFolderAndOpensThePdf) {
+    const las::LasLog log = four_curve_log();
+    const std::string before = local_stamp_now();
+    const Drawn drawn = draw(input_for(log));
+    const std::string after = local_stamp_now();
+
+    ASSERT_EQ(drawn.lines.size(), 2u);
+    const fs::path folder = drawn.jpg.parent_path();
+    EXPECT_EQ(folder.parent_path(), "output_files");
+    const std::string stamp = folder.filename().string();
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d{8}_\d{6})"))) << stamp;
+    EXPECT_LE(before, stamp);
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(drawn.jpg.filename(), "well_summary.jpg");
+    EXPECT_EQ(drawn.pdf, folder / "well_summary.pdf");
+
+    QImageReader jpeg(QString::fromStdString(drawn.jpg.string()));
+    EXPECT_EQ(jpeg.format(), "jpeg");
+    EXPECT_EQ(jpeg.size(), QSize(2400, 1600));
+    EXPECT_EQ(qRound(drawn.image.dotsPerMeterX() * 0.0254), 200);
+    EXPECT_EQ(qRound(drawn.image.dotsPerMeterY() * 0.0254), 200);
+    EXPECT_EQ(pdf_media_box(drawn.pdf), std::vector<double>({0, 0, 864, 576}));
+    EXPECT_EQ(pdf_page_count(drawn.pdf), 1);
+
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0], (work_dir_ / drawn.pdf).string());
+}
+
+TEST_F(FigureTest, PrintsPathsRelativeOrAbsoluteAsTheOutputBaseIs) {
+    const las::LasLog log = four_curve_log();
+    struct Case {
+        std::string out_file;
+        fs::path expected_parent;  // of the stamp folder
+    };
+    const fs::path absolute_base = work_dir_ / "elsewhere" / "deeper";
+    for (const Case& c : std::vector<Case>{{"output_files/well", "output_files"},
+                                           {"well", ""},
+                                           {"new/folder/well", "new/folder"},
+                                           {(absolute_base / "well").string(), absolute_base}}) {
+        SCOPED_TRACE(c.out_file);
+        FigureInput input = input_for(log);
+        input.out_file = c.out_file;
+        const Drawn drawn = draw(input);
+        ASSERT_EQ(drawn.lines.size(), 2u);
+        EXPECT_EQ(drawn.jpg.parent_path().parent_path(), c.expected_parent);
+        EXPECT_EQ(drawn.jpg.is_absolute(), fs::path(c.out_file).is_absolute());
+        EXPECT_TRUE(fs::is_regular_file(drawn.jpg));
+        EXPECT_TRUE(fs::is_regular_file(drawn.pdf));
+    }
+}
+
+TEST(OutputName, FollowsTheNamingRule) {
+    struct Case {
+        std::string out_file, jpg, pdf;
+    };
+    const std::string stamp = "20250314_093005";
+    for (const Case& c : std::vector<Case>{
+             {"output_files/well", "output_files/" + stamp + "/well_summary.jpg",
+              "output_files/" + stamp + "/well_summary.pdf"},
+             {"output_files/well.csv", "output_files/" + stamp + "/well.jpg",
+              "output_files/" + stamp + "/well.pdf"},
+             {"output_files/my.well", "output_files/" + stamp + "/my.jpg",
+              "output_files/" + stamp + "/my.pdf"},
+             {"output_files/.well", "output_files/" + stamp + "/.well_summary.jpg",
+              "output_files/" + stamp + "/.well_summary.pdf"},
+             {"well", stamp + "/well_summary.jpg", stamp + "/well_summary.pdf"},
+         }) {
+        SCOPED_TRACE(c.out_file);
+        const fs::path base =
+            fs::path(c.out_file).parent_path() / stamp / fs::path(c.out_file).filename();
+        EXPECT_EQ(output_name(base.string(), ".jpg"), c.jpg);
+        EXPECT_EQ(output_name(base.string(), ".pdf"), c.pdf);
+    }
+}
+
+TEST_F(FigureTest, OutputFolderIsMadeWithItsParentsAndMayExist) {
+    const std::string first = create_output_directory("a/b/well");
+    const std::string second = create_output_directory("a/b/well");
+    EXPECT_EQ(fs::path(first).filename(), "well");
+    EXPECT_TRUE(fs::is_directory(fs::path(first).parent_path()));
+    EXPECT_FALSE(fs::exists(first));  // no file is made
+    // Within one second both calls name the same folder; a second later, the next one.
+    EXPECT_EQ(fs::path(first).parent_path().parent_path(), "a/b");
+    EXPECT_EQ(fs::path(second).parent_path().parent_path(), "a/b");
+}
+
+TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {
+    std::ofstream("output_files") << "a file in the way\n";
+    const std::string text = failure_text([] { create_output_directory("output_files/well"); });
+    EXPECT_NE(text.find("output_files/"), std::string::npos) << text;
+
+    // Drawn: both failures leave no file; the range lines are the caller's.
+    const las::LasLog log = four_curve_log();
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(draw_log_figure(input_for(log)), Failure);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(opened_.empty());
+}
+
+// A folder in the place of an output file makes its writing fail, whoever runs the test.
+TEST_F(FigureTest, UnwritableFilesFailNamingTheFile) {
+    const las::LasLog log = four_curve_log();
+    for (const std::string blocked : {"well_summary.jpg", "well_summary.pdf"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all("output_files");
+        // The stamp folder is named when the figure is drawn: block the next few seconds.
+        const std::time_t now = std::time(nullptr);
+        for (int ahead = 0; ahead < 5; ++ahead) {
+            fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
+        }
+        testing::internal::CaptureStdout();
+        const std::string text = failure_text([&] { draw_log_figure(input_for(log)); });
+        std::istringstream printed(testing::internal::GetCapturedStdout());
+        std::string jpg, pdf;
+        std::getline(printed, jpg);
+        std::getline(printed, pdf);
+        const fs::path failed = blocked.ends_with(".jpg") ? jpg : pdf;
+        EXPECT_EQ(fs::path(failed).filename(), blocked);  // both paths printed before writing
+        EXPECT_NE(text.find(failed.string()), std::string::npos) << text;
+        // A JPEG written before the PDF failed stays.
+        EXPECT_EQ(fs::is_regular_file(jpg), blocked.ends_with(".pdf"));
+        EXPECT_TRUE(opened_.empty());
+    }
+}
+
+TEST_F(FigureTest, MissingOrUnreadableLogoFailsBeforeAnyFolder) {
+    const las::LasLog log = four_curve_log();
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "not a PNG" : "missing");
+        fs::remove("ornel.png");
+        if (present) std::ofstream("ornel.png") << "not an image\n";
+        testing::internal::CaptureStdout();
+        const std::string text = failure_text([&] { draw_log_figure(input_for(log)); });
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NE(text.find("ornel.png"), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists("output_files"));
+        EXPECT_TRUE(opened_.empty());
+    }
+}
+
+TEST_F(FigureTest, TrackFailuresNameTheirCauseAndMakeNoFolder) {
+    const las::LasLog log = four_curve_log();
+    struct Case {
+        std::function<void(FigureInput&)> change;
+        std::string expected;  // the whole text, or a part of it
+        bool whole;
+    };
+    for (const Case& c : std::vector<Case>{
+             {[](FigureInput& in) { in.tracks[0].chan2 = "NOPE"; }, "NOPE", true},
+             {[](FigureInput& in) { in.tracks[1].chan2 = "GONE"; }, "GONE", true},
+             {[](FigureInput& in) { in.tracks[1].chan1 = "gone"; }, "gone", true},
+             {[](FigureInput& in) { in.tracks[0].scale = "Linear"; }, "'Linear'", false},
+             {[](FigureInput& in) { in.tracks[1].scale = "logit"; }, "'logit'", false},
+             {[](FigureInput& in) { in.scales[1].axis_max = inf; }, "Track 2", false},
+             {[](FigureInput& in) { in.user_depth_min = nan; }, "depth", false},
+         }) {
+        FigureInput input = input_for(log);
+        c.change(input);
+        const std::string text = failure_text([&] { draw_log_figure(input); });
+        SCOPED_TRACE(text);
+        if (c.whole) {
+            EXPECT_EQ(text, c.expected);
+        } else {
+            EXPECT_NE(text.find(c.expected), std::string::npos);
+        }
+        EXPECT_FALSE(fs::exists("output_files"));
+    }
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(FigureTest, ViewerFailureIsReportedAfterBothFilesAreWritten) {
+    set_pdf_opener([](const std::string& path) { throw Failure("can't open " + path); });
+    const las::LasLog log = four_curve_log();
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(draw_log_figure(input_for(log)), Failure);
+    std::istringstream printed(testing::internal::GetCapturedStdout());
+    std::string jpg, pdf;
+    std::getline(printed, jpg);
+    std::getline(printed, pdf);
+    EXPECT_TRUE(fs::is_regular_file(jpg));
+    EXPECT_TRUE(fs::is_regular_file(pdf));
+}
+
+// ---- what the JPEG shows -----------------------------------------------------------------
+
+TEST_F(FigureTest, EachCurveHasItsColourInItsTrack) {
+    const las::LasLog log = four_curve_log();
+    const FigureInput input = input_for(log);
+    const Drawn drawn = draw(input);
+    const std::vector<QRect> areas = track_areas(input);
+    ASSERT_EQ(areas.size(), 2u);
+    // Below the legends: rows from 30 % to 95 % of each area's height.
+    const QRect track1 = band(areas[0], 0.3, 0.95);
+    const QRect track2 = band(areas[1], 0.3, 0.95);
+    const int rows = track1.height();
+    for (const auto& [ink, inside, outside] :
+         std::vector<std::tuple<Ink, QRect, QRect>>{{Ink::red, track1, track2},
+                                                    {Ink::blue, track1, track2},
+                                                    {Ink::green, track2, track1},
+                                                    {Ink::orange, track2, track1}}) {
+        SCOPED_TRACE(int(ink));
+        // A line that crosses the track from top to bottom inks nearly every row.
+        EXPECT_GT(ink_in(drawn.image, inside, ink).box.height(), rows * 9 / 10);
+        EXPECT_EQ(ink_in(drawn.image, outside, ink).count, 0);
+    }
+}
+
+TEST_F(FigureTest, OneCurveWhenBothChannelsAreTheSame) {
+    const las::LasLog log = four_curve_log();
+    FigureInput input = input_for(log);
+    input.tracks[0] = {"B", "B", "linear", "auto"};
+    input.tracks[1] = {"C", "C", "log", "auto"};
+    input.scales[1] = {1.0, 110.0, {1, 10, 100}, "OHMM"};
+    const Drawn drawn = draw(input);
+    const QImage& image = drawn.image;
+    EXPECT_EQ(ink_in(image, image.rect(), Ink::red).count, 0);
+    EXPECT_EQ(ink_in(image, image.rect(), Ink::green).count, 0);
+    EXPECT_GT(ink_in(image, image.rect(), Ink::blue).count, 1000);
+    EXPECT_GT(ink_in(image, image.rect(), Ink::orange).count, 1000);
+
+    const auto figure = build_log_figure(input, "ornel.png");
+    for (QCPAxisRect* rect : figure->axisRects()) {
+        ASSERT_EQ(rect->insetLayout()->elementCount(), 1);
+        auto* legend = qobject_cast<QCPLegend*>(rect->insetLayout()->elementAt(0));
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(legend->itemCount(), 1);
+    }
+}
+
+// The curve A rises from 0 to 100 with depth (1000 to 2000). Where it appears at the top and
+// at the bottom of track 1 shows which way each axis runs.
+TEST_F(FigureTest, AxesRunFromTheirFirstEnd) {
+    const las::LasLog log = four_curve_log();
+    struct Case {
+        double depth_min, depth_max, axis_min, axis_max;
+        bool top_left;  // A's line runs from the top left to the bottom right
+    };
+    for (const Case& c : std::vector<Case>{{1000, 2000, 0, 100, true},
+                                           {2000, 1000, 0, 100, false},
+                                           {1000, 2000, 100, 0, false},
+                                           {2000, 1000, 100, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.depth_min) + " " + std::to_string(c.axis_min));
+        FigureInput input = input_for(log);
+        input.tracks[0] = {"A", "A", "linear", "user"};
+        input.user_depth_min = c.depth_min;
+        input.user_depth_max = c.depth_max;
+        input.scales[0].axis_min = c.axis_min;
+        input.scales[0].axis_max = c.axis_max;
+        fs::remove_all("output_files");
+        const Drawn drawn = draw(input);
+        const QRect area = track_areas(input)[0];
+        const InkSpread top = ink_in(drawn.image, band(area, 0.1, 0.2), Ink::blue);
+        const InkSpread bottom = ink_in(drawn.image, band(area, 0.8, 0.9), Ink::blue);
+        ASSERT_GT(top.count, 0);
+        ASSERT_GT(bottom.count, 0);
+        EXPECT_EQ(top.mean_x < bottom.mean_x, c.top_left);
+        // The line reaches the ends of its axis: 10 % to 20 % down lies 10 % to 20 % across.
+        const double expected_top =
+            c.top_left ? area.left() + 0.15 * area.width() : area.right() - 0.15 * area.width();
+        EXPECT_NEAR(top.mean_x, expected_top, area.width() * 0.02);
+    }
+}
+
+TEST_F(FigureTest, MissingValuesLeaveAGap) {
+    const las::LasLog log = make_log({
+        {"A", "GAPI", [](double d) { return d >= 1400 && d < 1600 ? nan : 50.0; }},
+        {"B", "GAPI", [](double) { return 20.0; }},
+        {"C", "OHMM", [](double) { return 5.0; }},
+        {"D", "OHMM", [](double) { return 8.0; }},
+    });
+    const FigureInput input = input_for(log);
+    const Drawn drawn = draw(input);
+    const QRect area = track_areas(input)[0];
+    EXPECT_GT(ink_in(drawn.image, band(area, 0.30, 0.39), Ink::red).count, 0);
+    EXPECT_EQ(ink_in(drawn.image, band(area, 0.41, 0.59), Ink::red).count, 0);
+    EXPECT_GT(ink_in(drawn.image, band(area, 0.61, 0.70), Ink::red).count, 0);
+}
+
+TEST_F(FigureTest, LogoSitsAboveTrack2NearItsRightEnd) {
+    const las::LasLog log = four_curve_log();
+    const FigureInput input = input_for(log);
+    const Drawn drawn = draw(input);
+    const QRect area = track_areas(input)[1];
+    const InkSpread logo = ink_in(drawn.image, drawn.image.rect(), Ink::logo);
+    // 300 x 100 pixels at 0.2 are 60 x 20 points: 167 x 56 pixels at 200 dpi.
+    EXPECT_NEAR(logo.box.width(), 167, 4);
+    EXPECT_NEAR(logo.box.height(), 56, 4);
+    EXPECT_NEAR(logo.box.center().x(), area.left() + 0.9 * area.width(), 3);
+    EXPECT_NEAR(logo.box.center().y(), area.top() - 0.065 * area.height(), 3);
+}
+
+// Long tick labels at the ends of both tracks, the logo and the titles all stay inside the
+// figure: its outermost pixels are white.
+TEST_F(FigureTest, NothingIsCutAtTheFigureEdges) {
+    const las::LasLog log = four_curve_log();
+    FigureInput input = input_for(log);
+    input.scales[0] = {-123456.5, 9876543.25, {}, "GAPI"};
+    input.scales[1] = {9876543.25, -123456.5, {}, "OHMM"};
+    const QImage image = draw(input).image.convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        for (const int y : {0, 1, 2, image.height() - 3, image.height() - 2, image.height() - 1}) {
+            dark += qGray(image.pixel(x, y)) < 200;
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (const int x : {0, 1, 2, image.width() - 3, image.width() - 2, image.width() - 1}) {
+            dark += qGray(image.pixel(x, y)) < 200;
+        }
+    }
+    EXPECT_EQ(dark, 0);
+}
+
+// ---- the figure's make-up ----------------------------------------------------------------
+
+struct AxisLook {
+    QVector<double> ticks;
+    QVector<QString> labels;
+};
+
+AxisLook visible_ticks(QCPAxis& axis) {
+    AxisLook look;
+    axis.ticker()->generate(axis.range(), QLocale::c(), 'g', 6, look.ticks, nullptr, &look.labels);
+    return look;
+}
+
+TEST_F(FigureTest, HorizontalAxesFollowScaleAndRange) {
+    const las::LasLog log = four_curve_log();
+    struct Case {
+        std::string scale;
+        TrackScale track;
+        QCPRange shown;
+        bool reversed;
+        QVector<double> ticks;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"linear", {0.0, 200.0, {1, 10, 100}, "GAPI"}, {0.0, 200.0}, false, {0.0, 200.0}},
+             {"linear", {0.2, 2000.0, {1, 10, 100, 1000}, "OHMM"}, {0.2, 2000}, false, {0.2, 2000}},
+             {"log",
+              {0.2, 2000.0, {1, 10, 100, 1000}, "OHMM"},
+              {0.2, 2000},
+              false,
+              {1, 10, 100, 1000}},
+             {"log", {5.0, 1000.0, {1, 10, 100}, "OHMM"}, {5.0, 1000.0}, false, {10, 100}},
+             {"log", {0.5, 1.0, {}, "OHMM"}, {0.5, 1.0}, false, {}},
+             // gamma on a log scale: the left end 0 can't be shown; one decade below 1 is
+             {"log", {0.0, 200.0, {1, 10, 100}, "GAPI"}, {0.1, 200.0}, false, {1, 10, 100}},
+             {"linear", {500.0, 10.0, {1, 10, 100}, "X"}, {10.0, 500.0}, true, {10.0, 500.0}},
+             {"linear", {1000000.0, 0.0, {}, ""}, {0.0, 1000000.0}, true, {0.0, 1000000.0}},
+         }) {
+        SCOPED_TRACE(c.scale + " " + std::to_string(c.track.axis_min));
+        FigureInput input = input_for(log);
+        input.tracks[1].scale = c.scale;
+        input.scales[1] = c.track;
+        const auto figure = build_log_figure(input, "ornel.png");
+        QCPAxis& axis = *figure->axisRects()[1]->axis(QCPAxis::atBottom);
+        EXPECT_EQ(axis.scaleType(), c.scale == "log" ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+        EXPECT_DOUBLE_EQ(axis.range().lower, c.shown.lower);
+        EXPECT_DOUBLE_EQ(axis.range().upper, c.shown.upper);
+        EXPECT_EQ(axis.rangeReversed(), c.reversed);
+        const AxisLook look = visible_ticks(axis);
+        EXPECT_EQ(look.ticks, c.ticks);
+        for (const QString& label : look.labels) EXPECT_FALSE(label.isEmpty());
+        EXPECT_EQ(axis.label().toStdString(), c.track.unit);
+    }
+}
+
+TEST_F(FigureTest, DepthAxisPutsTheWindowsFirstEndAtTheTop) {
+    const las::LasLog log = four_curve_log();
+    for (const auto& [top, bottom] : std::vector<std::pair<double, double>>{
+             {1000.0, 2000.0}, {2000.0, 1000.0}, {1200.0, 1200.0}}) {
+        FigureInput input = input_for(log);
+        input.user_depth_min = top;
+        input.user_depth_max = bottom;
+        const auto figure = build_log_figure(input, "ornel.png");
+        for (QCPAxisRect* rect : figure->axisRects()) {
+            QCPAxis& axis = *rect->axis(QCPAxis::atLeft);
+            EXPECT_EQ(axis.label(), "Depth M");
+            // Pixel rows grow downward: the top end has the smaller pixel coordinate.
+            EXPECT_LE(axis.coordToPixel(top), axis.coordToPixel(bottom)) << top;
+            if (top == bottom) continue;  // spread around the middle
+            EXPECT_NEAR(axis.coordToPixel(top), rect->top(), 1.0);
+            EXPECT_NEAR(axis.coordToPixel(bottom), rect->bottom(), 1.0);
+        }
+    }
+}
+
+TEST_F(FigureTest, TitlesLabelsAndCurves) {
+    const las::LasLog log = four_curve_log();
+    const auto figure = build_log_figure(input_for(log), "ornel.png");
+    auto* title = qobject_cast<QCPTextElement*>(figure->plotLayout()->element(0, 0));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text().toStdString(), log_plot_get_version());
+    EXPECT_EQ(title->font().pixelSize(), 16);
+
+    QStringList item_texts;
+    for (int i = 0; i < figure->itemCount(); ++i) {
+        if (auto* text = qobject_cast<QCPItemText*>(figure->item(i))) item_texts << text->text();
+    }
+    EXPECT_EQ(item_texts, QStringList({"Track 1", "Track 2"}));
+
+    struct Line {
+        QString name;
+        QColor colour;
+    };
+    const std::vector<std::vector<Line>> expected{
+        {{"A", QColor("red")}, {"B", QColor("blue")}},
+        {{"C", QColor("green")}, {"D", QColor("orange")}}};
+    for (int track = 0; track < 2; ++track) {
+        const QList<QCPAbstractPlottable*> lines = figure->axisRects()[track]->plottables();
+        ASSERT_EQ(lines.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(lines[i]->name(), expected[track][i].name);
+            EXPECT_EQ(lines[i]->pen().color(), expected[track][i].colour);
+            EXPECT_DOUBLE_EQ(lines[i]->pen().widthF(), 1.0);
+        }
+        for (const auto side : {QCPAxis::atLeft, QCPAxis::atBottom}) {
+            EXPECT_TRUE(figure->axisRects()[track]->axis(side)->grid()->visible());
+        }
+    }
+}
+
+TEST_F(FigureTest, ResOrGammaPairsShareTheirAxes) {
+    const las::LasLog log = four_curve_log();
+    for (const auto& [type1, type2, shared] :
+         std::vector<std::tuple<std::string, std::string, bool>>{{"res", "res", true},
+                                                                 {"gamma", "gamma", true},
+                                                                 {"res", "gamma", false},
+                                                                 {"auto", "auto", false},
+                                                                 {"user", "user", false},
+                                                                 {"Res", "Res", false}}) {
+        SCOPED_TRACE(type1 + " " + type2);
+        FigureInput input = input_for(log);
+        input.tracks[0].type = type1;
+        input.tracks[1].type = type2;
+        input.scales[0] = input.scales[1] = {0.2, 2000.0, {1, 10, 100, 1000}, "OHMM"};
+        const auto figure = build_log_figure(input, "ornel.png");
+        QCPAxisRect* track1 = figure->axisRects()[0];
+        QCPAxisRect* track2 = figure->axisRects()[1];
+        track2->axis(QCPAxis::atBottom)->setRange(5.0, 50.0);
+        track1->axis(QCPAxis::atLeft)->setRange(1100.0, 1300.0);
+        EXPECT_EQ(track1->axis(QCPAxis::atBottom)->range() == QCPRange(5.0, 50.0), shared);
+        EXPECT_EQ(track2->axis(QCPAxis::atLeft)->range() == QCPRange(1100.0, 1300.0), shared);
+    }
+}
+
+// ---- the pieces --------------------------------------------------------------------------
+
+TEST(AxisEnds, MakesEveryRangeShowable) {
+    struct Case {
+        double first, second;
+        bool log;
+        double lower, upper;
+        bool first_is_lower;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.2, 2000.0, false, 0.2, 2000.0, true},
+             {500.0, 10.0, false, 10.0, 500.0, false},
+             {0.0, 200.0, true, 0.1, 200.0, true},
+             {1000000.0, 0.0, true, 0.1, 1000000.0, false},
+             {0.0, 0.5, true, 0.05, 0.5, true},
+             {-5.0, -10.0, true, 0.1, 1.0, false},
+             {0.0, 0.0, true, 0.1, 1.0, true},
+             {5.0, 5.0, false, 4.75, 5.25, true},
+             {0.0, 0.0, false, -0.05, 0.05, true},
+             {-2.0, -2.0, false, -2.1, -1.9, true},
+         }) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        const AxisEnds ends = axis_ends(c.first, c.second, c.log, "axis");
+        EXPECT_DOUBLE_EQ(ends.lower, c.lower);
+        EXPECT_DOUBLE_EQ(ends.upper, c.upper);
+        EXPECT_EQ(ends.first_is_lower, c.first_is_lower);
+    }
+}
+
+TEST(AxisEnds, RefusesEndsThatCantBeDrawn) {
+    for (const auto& [first, second] : std::vector<std::pair<double, double>>{
+             {nan, 1.0}, {0.0, inf}, {-inf, 0.0}, {-1e300, 1e300}}) {
+        const std::string text = failure_text([&] { axis_ends(first, second, false, "Track 1"); });
+        EXPECT_EQ(text.rfind("Track 1", 0), 0u) << text;
+    }
+}
+
+std::vector<std::pair<double, double>> as_pairs(const std::vector<LinePoint>& points) {
+    std::vector<std::pair<double, double>> pairs;
+    for (const LinePoint& p : points) pairs.emplace_back(p.depth, p.value);
+    return pairs;
+}
+
+TEST(ReduceLine, KeepsWhatTheLineLooksLike) {
+    using Pairs = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* what;
+        std::vector<double> depth, values;
+        Pairs expected;  // NaN pairs compare unequal: gaps are written as {-1, -1}
+    };
+    // Ten rows over depth 0 to 10: one row per unit of depth.
+    for (const Case& c : std::vector<Case>{
+             {"one sample per row: all kept",
+              {0.5, 1.5, 2.5},
+              {3, 1, 2},
+              {{0.5, 3}, {1.5, 1}, {2.5, 2}}},
+             {"one row: first, smallest, largest, last",
+              {1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 2.5},
+              {5, 9, 1, 7, 2, 6, 4},
+              {{1.0, 5}, {1.1, 9}, {1.2, 1}, {1.5, 6}, {2.5, 4}}},
+             {"a gap breaks the line",
+              {0.5, 1.5, 2.5, 3.5, 4.5},
+              {1, 2, nan, 3, 4},
+              {{0.5, 1}, {1.5, 2}, {-1, -1}, {3.5, 3}, {4.5, 4}}},
+             {"a lone sample between gaps draws nothing",
+              {0.5, 1.5, 2.5, 3.5, 4.5},
+              {1, nan, 2, nan, 3},
+              {}},
+             {"a missing depth breaks the line too",
+              {0.5, 1.5, nan, 3.5, 4.5},
+              {1, 2, 3, 4, 5},
+              {{0.5, 1}, {1.5, 2}, {-1, -1}, {3.5, 4}, {4.5, 5}}},
+             {"samples outside the window make one row each side",
+              {-3, -2, -1, 0.5, 11, 12, 13},
+              {1, 9, 2, 3, 4, 0, 5},
+              {{-3, 1}, {-2, 9}, {-1, 2}, {0.5, 3}, {11, 4}, {12, 0}, {13, 5}}},
+             {"depth that turns back keeps the sample order",
+              {0.5, 2.5, 1.5},
+              {1, 2, 3},
+              {{0.5, 1}, {2.5, 2}, {1.5, 3}}},
+         }) {
+        SCOPED_TRACE(c.what);
+        Pairs got = as_pairs(reduce_line(c.depth, c.values, 0.0, 10.0, 10));
+        for (auto& [d, v] : got) {
+            if (std::isnan(v)) d = v = -1;
+        }
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(ReduceLine, AMillionSamplesBecomeAFewPerRow) {
+    std::vector<double> depth(1000000), values(1000000);
+    for (std::size_t i = 0; i < depth.size(); ++i) {
+        depth[i] = 1000.0 + i * 0.001;
+        values[i] = std::sin(i * 0.37) * 50.0;
+    }
+    const auto points = reduce_line(depth, values, 1000.0, 2000.0, 2000);
+    EXPECT_LE(points.size(), 4u * 2000u);
+    EXPECT_GE(points.size(), 2000u);
+}
+
+}  // namespace
