@@ -1,0 +1,398 @@
+// The Plot button, driven as a user would: typing into the fields, picking from the lists and
+// clicking Plot. Checks the saved config.txt, the message field, the console, and whole plots.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "atomic_file.h"
+#include "config_store.h"
+#include "figure.h"
+#include "main_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+// The 17 keys of the form and nothing else, plus a comment and settings the program doesn't use.
+const char* const form_config =
+    "# settings of a test\n"
+    "[INPUT]\n"
+    "type = LAS\n"
+    "file = missing.las\n"
+    "[OUTPUT]\n"
+    "[CURVES]\n"
+    "index = DEPT\n"
+    "[TRACKS]\n"
+    "[TRACK1]\n"
+    "scale = LOG\n"
+    "type = res\n"
+    "colour = red\n"
+    "chan1 = ILD\n"
+    "chan2 = ILM\n"
+    "usermin = 0\n"
+    "usermax = 10\n"
+    "[TRACK2]\n"
+    "scale = linear\n"
+    "type = gamma\n"
+    "chan1 = GR\n"
+    "chan2 = GR\n"
+    "usermin = 0\n"
+    "usermax = 150\n"
+    "[EXTRA]\n"
+    "note = kept as it is\n"
+    "[DEPTHS]\n"
+    "min = 1100\n"
+    "max = 1500\n";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// What the program writes on std::cout while one of these lives.
+class ConsoleCapture {
+  public:
+    ConsoleCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
+    ~ConsoleCapture() { std::cout.rdbuf(old_); }
+    std::string text() const { return text_.str(); }
+
+  private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+QWidget* window() {
+    return gui::current_window();
+}
+QLineEdit* field(const char* name) {
+    return window()->findChild<QLineEdit*>(name);
+}
+QComboBox* list(const char* name) {
+    return window()->findChild<QComboBox*>(name);
+}
+QString message() {
+    return field("msg_entry")->text();
+}
+
+void type_into(const char* name, const QString& text) {
+    QLineEdit* target = field(name);
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+}
+
+// Picks an entry with the keyboard, as the user would.
+void pick(const char* name, const QString& entry) {
+    QComboBox* target = list(name);
+    const int index = target->findText(entry);
+    QVERIFY(index >= 0);
+    QTest::keyClick(target, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(target, Qt::Key_Down);
+    QCOMPARE(target->currentText(), entry);
+}
+
+std::string click_plot() {
+    ConsoleCapture console;
+    QTest::mouseClick(window()->findChild<QPushButton*>("plot_button"), Qt::LeftButton);
+    return console.text();
+}
+
+Keys saved_keys(const char* section) {
+    ConfigStore saved;
+    saved.load("config.txt");
+    return saved.keys(section);
+}
+
+std::vector<fs::path> files_under(const fs::path& folder) {
+    std::vector<fs::path> found;
+    if (!fs::exists(folder)) return found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), folder));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace
+
+class TestPlotAction : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    void start(const std::string& config_text) {
+        write_file("config.txt", config_text);
+        QVERIFY(gui::read_config());
+        gui::build_main_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+
+    // A working directory like the demo's: its config.txt, logs and logo.
+    void start_in_demo_copy() {
+        const fs::path demo = VARENDO_DEMO_DIR;
+        fs::copy(demo / "input_files", "input_files", fs::copy_options::recursive);
+        fs::copy_file(demo / "ornel.png", "ornel.png", fs::copy_options::overwrite_existing);
+        fs::create_directory("output_files");
+        start(read_file(demo / "config.txt"));
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir::setCurrent(folder.path()));
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+    }
+
+    void init() {
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        QVERIFY(QImage(16, 8, QImage::Format_ARGB32).save("ornel.png", "PNG"));
+    }
+
+    void cleanup() {
+        delete window();
+        set_raw_write_for_testing(nullptr);
+    }
+
+    // All 26 keys in their sections: file keys in place, added ones at the ends in the order of
+    // assignment, case changes as typed, unknown settings and the comment kept.
+    void saved_settings() {
+        start(form_config);
+        type_into("index_chan_entry", "dept");
+        type_into("track1_ch1_entry", "ild");
+        type_into("track1_ch2_entry", "Rt");
+        type_into("track1_scale_user_max_entry", " 20 ");
+        type_into("track2_ch1_entry", "gr");
+        type_into("track2_ch2_entry", "");
+        type_into("input_file_entry", "Missing.las");
+        pick("track2_type_combo_box", "auto");
+        const std::string console = click_plot();
+        QCOMPARE(message(), QString("All inputs are valid"));
+
+        QVERIFY(read_file("config.txt").starts_with("# settings of a test\n"));
+        ConfigStore saved;
+        saved.load("config.txt");
+        const std::vector<std::string> sections{"INPUT",  "OUTPUT", "CURVES", "TRACKS",
+                                                "TRACK1", "TRACK2", "EXTRA",  "DEPTHS"};
+        QVERIFY(saved.sections() == sections);
+        QVERIFY(saved_keys("INPUT") ==
+                (Keys{{"type", "LAS"}, {"file", "Missing.las"}, {"directory", "input_files"}}));
+        QVERIFY(saved_keys("OUTPUT") == (Keys{{"directory", "output_files"}}));
+        QVERIFY(saved_keys("CURVES") ==
+                (Keys{{"index", "dept"}, {"c1", "ILD"}, {"c2", "RT"}, {"c3", "GR"}, {"c4", ""}}));
+        QVERIFY(saved_keys("TRACKS") == (Keys{{"number", "2"}}));
+        // A value's blanks at its ends don't survive the file (" 20 " reads back as "20").
+        QVERIFY(saved_keys("TRACK1") == (Keys{{"scale", "log"},
+                                              {"type", "res"},
+                                              {"colour", "red"},
+                                              {"chan1", "ILD"},
+                                              {"chan2", "RT"},
+                                              {"usermin", "0"},
+                                              {"usermax", "20"},
+                                              {"plots", "2"}}));
+        QVERIFY(saved_keys("TRACK2") == (Keys{{"scale", "linear"},
+                                              {"type", "auto"},
+                                              {"chan1", "GR"},
+                                              {"chan2", ""},
+                                              {"usermin", "0"},
+                                              {"usermax", "150"},
+                                              {"plots", "2"}}));
+        QVERIFY(saved_keys("EXTRA") == (Keys{{"note", "kept as it is"}}));
+        QVERIFY(saved_keys("DEPTHS") == (Keys{{"min", "1100"}, {"max", "1500"}}));
+        // The job fails: there is no input log.
+        QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
+        QCOMPARE(message(), QString("All inputs are valid"));
+    }
+
+    // In memory the copy keeps the blanks that the file drops at the ends of values.
+    void copy_keeps_text_as_typed() {
+        start(form_config);
+        type_into("input_file_entry", " my well.las ");
+        type_into("depths_min_entry", " 1100");
+        click_plot();
+        QCOMPARE(gui::config.get("INPUT", "file"), std::string(" my well.las "));
+        QCOMPARE(gui::config.get("DEPTHS", "min"), std::string(" 1100"));
+    }
+
+    void scale_checks_data() {
+        QTest::addColumn<QString>("track1");
+        QTest::addColumn<QString>("track2");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("LOG passes as log") << "LOG"
+                                           << "Linear"
+                                           << "All inputs are valid";
+        QTest::newRow("track 1 wrong") << "semilog"
+                                       << "log"
+                                       << "Incorrect Track 1 Scale: semilog";
+        QTest::newRow("track 2 wrong, lower-cased") << "linear"
+                                                    << "LIN"
+                                                    << "Incorrect Track 2 Scale: lin";
+        QTest::newRow("both wrong: track 2's message") << "semilog"
+                                                       << ""
+                                                       << "Incorrect Track 2 Scale: ";
+    }
+    // The type "XYZ" keeps a valid press from running a job.
+    void scale_checks() {
+        QFETCH(QString, track1);
+        QFETCH(QString, track2);
+        QFETCH(QString, expected);
+        std::string config = replaced(form_config, "type = LAS", "type = xyz");
+        config = replaced(config, "scale = linear", "scale = " + track2.toStdString());
+        config = replaced(config, "scale = LOG", "scale = " + track1.toStdString());
+        start(config);
+        const std::string console = click_plot();
+        QCOMPARE(message(), expected);
+        const bool valid = expected == "All inputs are valid";
+        QCOMPARE(read_file("config.txt") == config, !valid);
+        QCOMPARE(console.empty(), !valid);
+        // The store holds the copy either way.
+        QCOMPARE(QString::fromStdString(gui::config.get("TRACK1", "scale")), track1.toLower());
+        QCOMPARE(QString::fromStdString(gui::config.get("TRACKS", "number")), QString("2"));
+    }
+
+    void type_not_implemented() {
+        start(replaced(form_config, "type = LAS", "type = xyz"));
+        QCOMPARE(list("type_combo_box")->currentText(), QString("XYZ"));
+        const std::string console = click_plot();
+        QCOMPARE(console, std::string("\n\tXYZ : file type not implemented!\n\n"));
+        QCOMPARE(message(), QString("All inputs are valid"));
+        QVERIFY(saved_keys("INPUT").front() ==
+                (std::pair<std::string, std::string>{"type", "XYZ"}));
+    }
+
+    void failed_job() {
+        start(form_config);
+        type_into("depths_min_entry", "top");
+        const std::string console = click_plot();
+        QVERIFY2(console.starts_with("Config File Error !\n"), console.c_str());
+        QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
+        QCOMPARE(message(), QString("All inputs are valid"));
+        QCOMPARE(saved_keys("DEPTHS").front().second, std::string("top"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A section that the copy assigns into is missing: one console line, nothing saved, the
+    // window stays and answers the next press the same way.
+    void missing_section_data() {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("OUTPUT") << "OUTPUT";
+        QTest::newRow("TRACKS") << "TRACKS";
+    }
+    void missing_section() {
+        QFETCH(QString, section);
+        const std::string name = section.toStdString();
+        const std::string config = replaced(form_config, '[' + name + "]\n", "");
+        start(config);
+        for (int press = 0; press < 2; ++press) {
+            const std::string console = click_plot();
+            QCOMPARE(console, "config.txt has no section [" + name +
+                                  "]: the settings were not saved and nothing was plotted.\n");
+            QCOMPARE(message(), QString("Config.txt loaded Ok"));
+            QCOMPARE(read_file("config.txt"), config);
+            QVERIFY(window() && window()->isVisible());
+        }
+    }
+
+    // A disk that refuses the save: the old file stays byte for byte, no temporary file is
+    // left, no job runs, the window goes on.
+    void unwritable_config() {
+        start(form_config);
+        type_into("track1_ch1_entry", "changed");
+        set_raw_write_for_testing([](int, const char*, std::size_t) -> long {
+            errno = ENOSPC;
+            return -1;
+        });
+        const std::string console = click_plot();
+        QVERIFY2(console.starts_with("config.txt: "), console.c_str());
+        QVERIFY2(console.ends_with("; the previous config.txt is kept and nothing was plotted.\n"),
+                 console.c_str());
+        QCOMPARE(std::count(console.begin(), console.end(), '\n'), 1);
+        QCOMPARE(read_file("config.txt"), std::string(form_config));
+        QVERIFY(files_under(".") == (std::vector<fs::path>{"config.txt", "ornel.png"}));
+        QVERIFY(window() && window()->isVisible());
+
+        set_raw_write_for_testing(nullptr);
+        click_plot();
+        QCOMPARE(saved_keys("TRACK1")[3].second, std::string("CHANGED"));
+    }
+
+    // The demo's LAS log from the window to the two files; the viewer is replaced, and the
+    // cursor shows busy while the job runs.
+    void whole_las_plot() {
+        start_in_demo_copy();
+        std::vector<std::string> opened;
+        Qt::CursorShape cursor_during_job = Qt::ArrowCursor;
+        set_pdf_opener([&](const std::string& path) {
+            opened.push_back(path);
+            if (QApplication::overrideCursor()) {
+                cursor_during_job = QApplication::overrideCursor()->shape();
+            }
+        });
+        const std::string console = click_plot();
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+
+        QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
+        QCOMPARE(message(), QString("All inputs are valid"));
+        const std::vector<fs::path> outputs = files_under("output_files");
+        QCOMPARE(outputs.size(), std::size_t{2});
+        QCOMPARE(outputs[0].filename().string(), std::string("demo_summary.jpg"));
+        QCOMPARE(outputs[1].filename().string(), std::string("demo_summary.pdf"));
+        QVERIFY(fs::file_size(fs::path("output_files") / outputs[0]) > 10000);
+        QCOMPARE(opened.size(), std::size_t{1});
+        QCOMPARE(fs::path(opened[0]), fs::absolute(fs::path("output_files") / outputs[1]));
+        QCOMPARE(cursor_during_job, Qt::WaitCursor);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(console.find("Track 1 xaxis min =  0.0  xaxis xmax =  200.0") != std::string::npos);
+    }
+
+    void whole_csv_plot() {
+        start_in_demo_copy();
+        pick("type_combo_box", "CSV");
+        type_into("input_file_entry", "demo_table.csv");
+        int opened = 0;
+        set_pdf_opener([&](const std::string&) { ++opened; });
+        const std::string console = click_plot();
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+
+        QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
+        QCOMPARE(saved_keys("INPUT").front().second, std::string("CSV"));
+        QVERIFY(fs::exists("input_files/demo_table.las"));
+        QVERIFY(!fs::exists("output_files/demo_table_mod.txt"));
+        const std::vector<fs::path> outputs = files_under("output_files");
+        QCOMPARE(outputs.size(), std::size_t{2});
+        QCOMPARE(outputs[0].filename().string(), std::string("demo_table.jpg"));
+        QCOMPARE(outputs[1].filename().string(), std::string("demo_table.pdf"));
+        QCOMPARE(opened, 1);
+    }
+};
+
+QTEST_MAIN(TestPlotAction)
+#include "test_plot_action.moc"
