@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,21 @@ void check_settings(const ConfigStore& config) {
     }
 }
 
+// Without XDG_RUNTIME_DIR (a login over ssh, a container) Qt falls back to /tmp/runtime-<user>
+// and says so on stderr for every job. Make that folder ourselves, private as Qt wants it, and
+// name it, so the jobs' stderr holds only what matters.
+void provide_runtime_dir() {
+    const char* existing = std::getenv("XDG_RUNTIME_DIR");
+    if (existing != nullptr && *existing != '\0') return;
+    const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+    mkdir(dir.c_str(), 0700);
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+        (st.st_mode & 0777) == 0700) {
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+}
+
 // One plot in this process; the job reports its own failure, the action adds "Error!".
 int run_job_here(char* program, const Options& options, const std::optional<std::string>& file) {
     ConfigStore config = prepared_settings(file);
@@ -232,6 +248,7 @@ int run_job_here(char* program, const Options& options, const std::optional<std:
     // Set before the application exists: the figure is never shown, and there may be no
     // display at all.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    provide_runtime_dir();
     // Only the program name: Qt would take FILE arguments such as "-style" as its own options.
     int qt_argc = 1;
     char* qt_argv[] = {program, nullptr};
