@@ -19,7 +19,13 @@ bool read_config() {
     // A config.txt that exists but can't be read (a folder, no permission) counts as present:
     // load() then says what is wrong with it instead of the report of a missing file.
     if (!std::filesystem::exists(config_file, error)) return false;
-    config.load(config_file);
+    try {
+        config.load(config_file);
+    } catch (const ConfigFileError&) {
+        throw;
+    } catch (const std::exception& failure) {  // the stream's own failure, e.g. a folder
+        throw ConfigFileError("config.txt: cannot be read (" + std::string(failure.what()) + ")");
+    }
     return true;
 }
 
