@@ -9,7 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 run_dir=$root/build/demo-run
 if [ ! -d "$run_dir" ]; then
-    cp -r "$root/demo" "$run_dir"
+    # The working files only; demo/ also holds the generator's source.
+    mkdir -p "$run_dir"
+    cp -r "$root/demo/config.txt" "$root/demo/input_files" "$root/demo/ornel.png" "$run_dir/"
 fi
 mkdir -p "$run_dir/output_files"
 cd "$run_dir"
