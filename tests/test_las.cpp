@@ -278,6 +278,11 @@ TEST(LasRead, AcceptedLayouts) {
          {{"DEPT", "M", {1}}, {"A", "u", {2}}, {"B", "u", {3}}},
          "well.las: line 11: incomplete last depth step (2 values where 3 curves are declared) "
          "dropped"},
+        {"log data sections after the first are passed over with a warning",
+         "~V\n VERS. 3.0 :\n~Log_Definition\n DEPT.m :\n~Log_Data\n1\n2\n~Log_Data[2]\n3\n"
+         "~Log_Data[3]\n4\n",
+         {{"DEPT", "m", {1, 2}}},
+         "well.las: line 8: 2 further log data sections passed over; only the first is read"},
         {"no NULL item: -999.25 is missing",
          "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n GR.API :\n~A\n1 -999.25\n",
          {{"DEPT", "M", {1}}, {"GR", "API", {kMissing}}},
@@ -306,6 +311,17 @@ TEST(LasRead, AcceptedLayouts) {
             EXPECT_EQ(warnings[0], c.warning);
         }
     }
+}
+
+TEST(LasRead, ParametersAndOtherText) {
+    const las::LasLog log = read(
+        "~V\n VERS. 2.0 :\n~P\n BHT .DEGC   35.5 : bottom hole temperature\n"
+        "~Other information\n  Note: tools stuck\n\tat 625 m   \n~C\n DEPT.M :\n");
+    ASSERT_EQ(log.parameter_items().size(), 1u);
+    EXPECT_EQ(log.parameter_items()[0].mnemonic, "BHT");
+    EXPECT_EQ(log.parameter_items()[0].unit, "DEGC");
+    EXPECT_EQ(log.parameter_items()[0].value, "35.5");
+    EXPECT_EQ(log.other_text(), "  Note: tools stuck\n\tat 625 m");
 }
 
 TEST(LasRead, Values) {

@@ -199,6 +199,7 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         }
         const std::size_t row = first_row + rows.count;
         const bool room = rows.count < capacity;
+        const char* eol = nullptr;
         std::size_t count = 0;
         for (;;) {
             const char* token = p;
@@ -227,7 +228,12 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
                 if (value == null_value) value = kMissing;
                 p = q;
             } else {
-                if (*p == '"' || *p == '\'') p = skip_quoted(p, line_end(p, end));
+                if (*p == '"' || *p == '\'') {
+                    // The line end is looked up once per line: many quoted words on one long
+                    // line must not cost a search each.
+                    if (eol == nullptr) eol = line_end(p, end);
+                    p = skip_quoted(p, eol);
+                }
                 while (p < end && !blank(*p) && *p != '\n') ++p;
                 value = token_value(Token{token, p}, null_value);
             }

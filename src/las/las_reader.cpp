@@ -17,6 +17,7 @@ namespace {
 
 // Real logs declare at most a few thousand curves; this bounds what a corrupt header can cost.
 constexpr std::size_t kMaxHeaderItems = 100000;
+constexpr std::size_t kMaxCurveSections = 1000;
 
 enum class SectionKind { version, well, curve, parameter, other, data, other_data, unknown };
 
@@ -195,6 +196,8 @@ LasLog Reader::read(std::string_view bytes) {
     SectionKind current = SectionKind::unknown;
     std::string current_word;
     bool any_section = false;
+    std::size_t further_data = 0;  // log data sections after the first, passed over
+    std::size_t further_data_line = 0;
 
     std::size_t pos = 0;
     std::size_t line = 1;
@@ -214,6 +217,10 @@ LasLog Reader::read(std::string_view bytes) {
             current = section.kind;
             current_word = section.word;
             if (current == SectionKind::curve) {
+                if (curve_sections.size() == kMaxCurveSections) {
+                    fail(this_line, "more than " + std::to_string(kMaxCurveSections) +
+                                        " curve definition sections");
+                }
                 curve_sections.push_back({section.word, {}});
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
@@ -222,9 +229,8 @@ LasLog Reader::read(std::string_view bytes) {
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
                     data = {body, line, section.reference, true};
-                } else if (current == SectionKind::data) {
-                    warn("line " + std::to_string(this_line) + ": a further log data section ~" +
-                         section.word + " is passed over");
+                } else if (current == SectionKind::data && further_data++ == 0) {
+                    further_data_line = this_line;
                 }
                 // Only a section that follows needs the line count (for its messages).
                 if (end < text.size()) {
@@ -260,6 +266,11 @@ LasLog Reader::read(std::string_view bytes) {
         }
     }
 
+    if (further_data != 0) {
+        warn("line " + std::to_string(further_data_line) + ": " + std::to_string(further_data) +
+             (further_data == 1 ? " further log data section" : " further log data sections") +
+             " passed over; only the first is read");
+    }
     if (!any_section) fail("not a LAS file: no line starts with ~ (no ~V, ~W, ~C or ~A section)");
 
     // LAS 1.2 puts a ~W item's value after the colon ("COMP.  COMPANY: ANY OIL CO").
@@ -300,6 +311,7 @@ LasLog Reader::read(std::string_view bytes) {
                 warn("DLM " + item.value +
                      " is not SPACE, TAB or COMMA; the data is read as SPACE");
             }
+            break;
         }
         std::string warning;
         std::vector<std::vector<double>> columns;
