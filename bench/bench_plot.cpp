@@ -1,9 +1,11 @@
 // bench_plot LOG.las DEMO_DIR [RUNS]: the whole headless plot against reading the log alone.
 //
 // 1. In a temporary working directory that plots LOG.las (every sample, four curves, one log
-//    track), runs in turn RUNS times (default 7): read_las of LOG.las in this process, and
-//    varendo-plot for the same file as a process of its own, wall time from start to exit.
-//    Prints every run, the medians, their ratio and the size of the PDF.
+//    track), runs in turn RUNS times (default 7): read_las of LOG.las in this process; a process
+//    that only reads LOG.las (this program with --read), wall time from start to exit; and
+//    varendo-plot for the same file, likewise. Prints every run, the medians, the ratios of the
+//    plot to both reading times and the size of the PDF. A fresh process pays for its page
+//    faults as varendo-plot does, so the process-to-process ratio is the like-for-like one.
 // 2. Copies DEMO_DIR (config.txt, ornel.png, input_files/) to a temporary folder and times
 //    varendo-plot there RUNS times; prints the median.
 #include <fcntl.h>
@@ -35,17 +37,19 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs varendo-plot in the current directory, its output into files; wall seconds.
-double time_command() {
-    std::string program = VARENDO_PLOT;
-    char* argv[] = {program.data(), nullptr};
+// Runs a program in the current directory, its output into files; wall seconds.
+double time_command(std::vector<std::string> args) {
+    const std::string program = args.front();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const auto start = Clock::now();
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
         std::perror("posix_spawn");
         std::exit(1);
     }
@@ -54,8 +58,8 @@ double time_command() {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "varendo-plot failed in %s; see stdout.txt and stderr.txt there\n",
-                     fs::current_path().c_str());
+        std::fprintf(stderr, "%s failed in %s; see stdout.txt and stderr.txt there\n",
+                     program.c_str(), fs::current_path().c_str());
         std::exit(1);
     }
     return seconds;
@@ -86,6 +90,9 @@ const char* const big_log_settings =
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--read") {
+        return las::read_las(argv[2]).row_count() > 0 ? 0 : 1;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_plot LOG.las DEMO_DIR [RUNS]\n");
         return 2;
@@ -107,26 +114,36 @@ int main(int argc, char** argv) {
     std::printf("%s, %ju bytes, %d runs\n", log_path.c_str(),
                 static_cast<std::uintmax_t>(fs::file_size(log_path)), runs);
     fs::current_path(work / "big");
-    std::vector<double> reads, plots;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<double> reads, read_processes, plots;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
-        const las::LasLog log = las::read_las(log_path);
+        std::size_t rows = 0;
+        {
+            const las::LasLog log = las::read_las(log_path);
+            rows = log.row_count();
+        }
         reads.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        plots.push_back(time_command());
-        std::printf("run %d: read_las %.3f s (%zu rows)  varendo-plot %.3f s\n", i + 1,
-                    reads.back(), log.row_count(), plots.back());
+        read_processes.push_back(time_command({self, "--read", log_path.string()}));
+        plots.push_back(time_command({VARENDO_PLOT}));
+        std::printf(
+            "run %d: read_las %.3f s (%zu rows)  reading process %.3f s  varendo-plot %.3f s\n",
+            i + 1, reads.back(), rows, read_processes.back(), plots.back());
     }
     const double read_median = median(reads);
+    const double process_median = median(read_processes);
     const double plot_median = median(plots);
     const auto pdf = newest_pdf();
-    std::printf("median read_las %.3f s, varendo-plot %.3f s, ratio %.2f (limit 2.5)\n",
-                read_median, plot_median, plot_median / read_median);
+    std::printf("medians: read_las %.3f s, reading process %.3f s, varendo-plot %.3f s\n",
+                read_median, process_median, plot_median);
+    std::printf("varendo-plot / reading process %.2f, varendo-plot / read_las %.2f (limit 2.5)\n",
+                plot_median / process_median, plot_median / read_median);
     std::printf("PDF %s: %ju bytes (limit 1000000)\n", pdf.c_str(),
                 static_cast<std::uintmax_t>(fs::file_size(pdf)));
 
     fs::current_path(work / "demo");
     std::vector<double> demo;
-    for (int i = 0; i < runs; ++i) demo.push_back(time_command());
+    for (int i = 0; i < runs; ++i) demo.push_back(time_command({VARENDO_PLOT}));
     std::printf("demo log: median varendo-plot %.3f s over %d runs (limit 0.333)\n", median(demo),
                 runs);
     fs::current_path(work.parent_path());
