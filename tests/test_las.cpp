@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -354,6 +357,51 @@ TEST(LasRead, Values) {
         const las::LasLog log =
             read(las20(" DEPT.M :\n X.u :\n", std::string("1 ") + c.token + "\n"));
         expect_values(log.curve("X").values, {c.value}, c.token);
+    }
+}
+
+// Every number reads as std::from_chars reads it, to the last bit, whatever the reader's own
+// shortcuts for plain decimals.
+TEST(LasRead, NumbersAsFromChars) {
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits;
+        const int length = 1 + static_cast<int>(next() % 19);
+        for (int k = 0; k < length; ++k) digits += static_cast<char>('0' + next() % 10);
+        const std::size_t point = next() % (digits.size() + 2);
+        if (point <= digits.size()) digits.insert(point, 1, '.');
+        if (next() % 3 == 0) digits.insert(0, 1, '-');
+        if (next() % 7 == 0) {
+            digits += 'e';
+            digits += std::to_string(static_cast<int>(next() % 40) - 20);
+        }
+        tokens.push_back(digits);
+    }
+    std::string data;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        data += std::to_string(i);
+        data += ' ';
+        data += tokens[i];
+        data += '\n';
+    }
+    const las::LasLog log = read(las20(" DEPT.M :\n X.u :\n", data));
+    ASSERT_EQ(log.row_count(), tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        double want = 0.0;
+        const std::string& t = tokens[i];
+        const auto result = std::from_chars(t.data(), t.data() + t.size(), want);
+        const double got = log.curve("X").values[i];
+        if (result.ec != std::errc() || result.ptr != t.data() + t.size()) {
+            EXPECT_TRUE(std::isnan(got)) << t;
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << t << ": " << got << " vs " << want;
+        }
     }
 }
 
