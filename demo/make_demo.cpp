@@ -301,18 +301,23 @@ std::string csv_text(const std::vector<Column>& log) {
     return text;
 }
 
-// Plots the demo LAS log: gamma rays in track 1, the two resistivities in track 2.
+// Plots the demo LAS log: gamma rays in track 1, the two resistivities in track 2. Laid out
+// as a save writes it, so that the first Plot changes only what the user changed.
 const char* const demo_config =
     "# Settings of the demo: the LAS log in input_files/, gamma rays on the left,\n"
     "# resistivities on a log scale on the right. For the CSV log set type = CSV and\n"
     "# file = demo_table.csv.\n"
+    "\n"
+    "\n"
     "[INPUT]\n"
     "type = LAS\n"
     "directory = input_files\n"
     "file = demo.las\n"
     "\n"
+    "\n"
     "[OUTPUT]\n"
     "directory = output_files\n"
+    "\n"
     "\n"
     "[CURVES]\n"
     "index = DEPT\n"
@@ -321,8 +326,10 @@ const char* const demo_config =
     "c3 = ILD\n"
     "c4 = ILM\n"
     "\n"
+    "\n"
     "[TRACKS]\n"
     "number = 2\n"
+    "\n"
     "\n"
     "[TRACK1]\n"
     "plots = 2\n"
@@ -333,6 +340,7 @@ const char* const demo_config =
     "usermin = 0\n"
     "usermax = 150\n"
     "\n"
+    "\n"
     "[TRACK2]\n"
     "plots = 2\n"
     "scale = log\n"
@@ -341,6 +349,7 @@ const char* const demo_config =
     "chan2 = ILM\n"
     "usermin = 0.2\n"
     "usermax = 2000\n"
+    "\n"
     "\n"
     "[DEPTHS]\n"
     "min = 1100\n"

@@ -144,6 +144,9 @@ class TestMainWindow : public QObject {
         QCOMPARE(window->size(), QSize(700, 700));
         const QSize screen = QGuiApplication::primaryScreen()->size();
         QCOMPARE(window->pos(), QPoint((screen.width() - 700) / 2, (screen.height() - 700) / 2));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(700, 700));
     }
 
     void widgets_in_grid_cells_data() {
@@ -213,7 +216,7 @@ class TestMainWindow : public QObject {
         QFETCH(int, side);
         QFETCH(QString, text);
         start(form_config);
-        auto* grid = qobject_cast<QGridLayout*>(gui::current_window()->layout());
+        auto* grid = gui::current_window()->findChild<QGridLayout*>();
         QVERIFY(grid);
         QCOMPARE(grid->count(), 42);  // nothing on the grid but the widgets of the table
 
@@ -240,7 +243,7 @@ class TestMainWindow : public QObject {
 
     void margins_and_natural_size() {
         start(form_config);
-        auto* grid = qobject_cast<QGridLayout*>(gui::current_window()->layout());
+        auto* grid = gui::current_window()->findChild<QGridLayout*>();
         // 5 px around every widget: 5 at the window's edge, 5 + 5 between neighbours.
         QCOMPARE(grid->contentsMargins(), QMargins(5, 5, 5, 5));
         QCOMPARE(grid->horizontalSpacing(), 10);
@@ -250,13 +253,13 @@ class TestMainWindow : public QObject {
 
         gui::current_window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
-        // The form keeps its natural height in the 700 px window, from the top.
-        auto* logo = widget<QLabel>("image_label");
-        QCOMPARE(logo->geometry().bottom() + 1 + 5, grid->sizeHint().height());
-        QCOMPARE(widget<QLabel>("type_label")->y(),
-                 5 + (widget<QComboBox>("type_combo_box")->height() -
-                      widget<QLabel>("type_label")->height()) /
-                         2);
+        // The form keeps its natural size in the top-left corner of the 700 x 700 window,
+        // whether it is smaller or (with wide fonts) larger than the window.
+        QCOMPARE(gui::current_window()->size(), QSize(700, 700));
+        QWidget* form = grid->parentWidget();
+        QCOMPARE(form->size(), grid->sizeHint());
+        QCOMPARE(form->mapTo(gui::current_window(), QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(widget<QLabel>("image_label")->geometry().bottom() + 1 + 5, form->height());
     }
 
     void looks() {

@@ -15,9 +15,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -101,7 +103,7 @@ void set_text_colour(QWidget* widget, QPalette::ColorRole role, const char* colo
     widget->setPalette(palette);
 }
 
-// Widgets are placed as they are made; the grid is the window's layout.
+// Widgets are placed as they are made, on the grid of the window's form.
 QGridLayout* grid = nullptr;
 
 void place(QWidget* widget, const char* name, int row, int column, int span, Qt::Alignment side) {
@@ -334,13 +336,22 @@ QWidget* build_main_window() {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     apply_geometry(built, geometry_text(screen.width(), screen.height()));
 
-    grid = new QGridLayout(built);
+    // The form keeps its natural size in the window's top-left corner. With the default fonts
+    // it may be wider than the 700 px window; a scroll area then keeps all of it reachable
+    // instead of the window growing or the widgets being squeezed over each other.
+    auto* form = new QWidget;
+    grid = new QGridLayout(form);
     // Half the spacing on each side of a widget, the other half from its neighbour.
     grid->setContentsMargins(cell_margin, cell_margin, cell_margin, cell_margin);
     grid->setHorizontalSpacing(2 * cell_margin);
     grid->setVerticalSpacing(2 * cell_margin);
-    // The grid keeps its natural size in the window's top-left corner instead of stretching.
-    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(form);
+    auto* whole = new QVBoxLayout(built);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll);
     try {
         build_widgets();
         set_gui_vals();
@@ -350,6 +361,7 @@ QWidget* build_main_window() {
         throw;
     }
     grid = nullptr;
+    form->adjustSize();
     return built;
 }
 
