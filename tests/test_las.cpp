@@ -241,6 +241,11 @@ TEST(LasRead, AcceptedLayouts) {
          " GR.API :\n~Ascii\n\t5800.41\t130.1\n\t5800.49\t122.38\n",
          {{"DEPT", "ft", {5800.41, 5800.49}}, {"GR", "API", {130.1, 122.38}}},
          ""},
+        {"commas without a DLM item",
+         las20(" DEPT.M :\n A.u :\n B.u :\n",
+               "# DEPT, A, B\n100.0, 0.63, 302.19\n101.0,,-999.25\n"),
+         {{"DEPT", "M", {100, 101}}, {"A", "u", {0.63, kMissing}}, {"B", "u", {302.19, kMissing}}},
+         ""},
         {"sections in any letter case, comments and blank lines anywhere",
          "# written by hand\n\n~version\n#MNEM.UNIT\n VERS. 2.0 :\n\n WRAP. no :\n~well\n"
          " NULL. -999.25 :\n# a comment\n~curve\n#---\n DEPT.M :\n\n GR.API :\n~parameter\n"
@@ -492,8 +497,9 @@ TEST(LasRead, Errors) {
          "well.las: line 14: 2 values where 1 curve is declared"},
         {"data but no curves", "~V\n VERS. 2.0 :\n~C\n~A\n1 2\n",
          "well.las: line 5: 2 values where 0 curves are declared"},
-        {"a comma row under DLM SPACE", las20(" DEPT.M :\n A.u :\n B.u :\n", "1,2,3\n4,5,6\n"),
-         "well.las: line 15: 1 value where 3 curves are declared"},
+        {"a comma row under DLM SPACE",
+         las20(" DEPT.M :\n A.u :\n B.u :\n", "1,2,3\n4,5,6\n", " DLM. SPACE :\n"),
+         "well.las: line 16: 1 value where 3 curves are declared"},
         {"wrapped step that runs past its curves",
          "~V\n VERS. 2.0 :\n WRAP. YES :\n~C\n DEPT.M :\n A.u :\n B.u :\n~A\n1\n 2 3\n4\n 5 6 "
          "7\n8\n 9 10\n",

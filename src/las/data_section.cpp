@@ -432,6 +432,20 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
 
 }  // namespace
 
+bool looks_comma_separated(std::string_view section, std::size_t curves) {
+    const char* p = section.data();
+    const char* end = p + section.size();
+    while (p < end) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol)) {
+            const auto commas = static_cast<std::size_t>(std::count(p, eol, ','));
+            return commas != 0 && commas + 1 == curves;
+        }
+        p = eol + 1;
+    }
+    return false;
+}
+
 std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,
                                             const DataFormat& format, std::string& warning) {
     if (format.wrapped) return parse_wrapped(section, first_line, format, warning);

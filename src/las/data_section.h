@@ -16,6 +16,10 @@ struct DataFormat {
     bool parallel = true;         // may split the section over two threads
 };
 
+// True when the first row of `section` splits at commas into exactly `curves` fields: the data
+// of a file that declares no DLM but separates its values by commas.
+bool looks_comma_separated(std::string_view section, std::size_t curves);
+
 // Parses `section`, the text from the line after the section's ~ line up to the next ~ line;
 // its first line is line `first_line` of the file. Returns one column per curve. A row of the
 // wrong size throws LasError("line N: ..."); an incomplete last row is dropped and described in

@@ -302,8 +302,10 @@ LasLog Reader::read(std::string_view bytes) {
         format.curves = log.curves_.size();
         format.wrapped = log.wrapped();
         format.null_value = log.null_value();
+        bool declared = false;
         for (const HeaderItem& item : log.version_items_) {
             if (!iequals(item.mnemonic, "DLM")) continue;
+            declared = true;
             if (iequals(item.value, "COMMA")) {
                 format.comma = true;
             } else if (!iequals(item.value, "SPACE") && !iequals(item.value, "TAB") &&
@@ -312,6 +314,10 @@ LasLog Reader::read(std::string_view bytes) {
                      " is not SPACE, TAB or COMMA; the data is read as SPACE");
             }
             break;
+        }
+        // Values like "100.0, 0.63" read blank-separated would all be text, so missing.
+        if (!declared && !format.wrapped && looks_comma_separated(data.text, format.curves)) {
+            format.comma = true;
         }
         std::string warning;
         std::vector<std::vector<double>> columns;
