@@ -86,6 +86,9 @@ LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions
 
 // Writes LAS 2.0, unwrapped. Missing values are written as the NULL value (the log's ~W NULL,
 // or -999.25). Throws LasError naming the path when the file can't be written.
+// Blanks around a mnemonic or a unit are dropped (LAS gives them no meaning). What LAS can't hold
+// so that it reads back the same is refused with LasError naming the curve: a mnemonic with a
+// period or a line break or starting with ~ or #, a unit with a blank inside.
 void write_las(const LasLog& log, const std::filesystem::path& path);
 std::string format_las(const LasLog& log);
 
