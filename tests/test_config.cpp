@@ -185,13 +185,16 @@ TEST_F(TempDir, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(TempDir, LoadOfAMissingFileNamesIt) {
-    ConfigStore c;
-    try {
-        c.load(dir_ / "config.txt");
-        ADD_FAILURE();
-    } catch (const ConfigFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("config.txt"), std::string::npos);
+TEST_F(TempDir, LoadOfAFileThatCannotBeReadNamesIt) {
+    fs::create_directory(dir_ / "folder.txt");
+    for (const char* name : {"config.txt", "folder.txt"}) {
+        ConfigStore c;
+        try {
+            c.load(dir_ / name);
+            ADD_FAILURE() << name;
+        } catch (const ConfigFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
     }
 }
 

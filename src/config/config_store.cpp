@@ -86,10 +86,19 @@ ConfigStore::ConfigStore(ConfigStore&&) noexcept = default;
 ConfigStore& ConfigStore::operator=(ConfigStore&&) noexcept = default;
 
 void ConfigStore::load(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ConfigFileError(file.string() + ": cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ConfigFileError(file.string() + ": cannot be read");
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        throw ConfigFileError(file.string() + ": cannot be read (it is a folder)");
+    }
+    std::string text;
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw ConfigFileError(file.string() + ": cannot be read");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) throw ConfigFileError(file.string() + ": cannot be read");
+    } catch (const std::ios_base::failure& e) {
+        throw ConfigFileError(file.string() + ": cannot be read (" + e.code().message() + ")");
+    }
     load_text(text, file.string());
 }
 
