@@ -216,6 +216,16 @@ TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
     EXPECT_EQ(read_file(file), kSample);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
+    // Each step of the save failing: no file can be created beside it, the disk is full, the
+    // data can't be flushed, the rename is refused.
+    for (const char* step : {"create", "write", "flush", "close", "rename"}) {
+        set_fault_for_testing([step](std::string_view s) { return s == step ? EACCES : 0; });
+        EXPECT_THROW(c.save(file), ConfigFileError) << step;
+        set_fault_for_testing(nullptr);
+        EXPECT_EQ(read_file(file), kSample) << step;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << step;
+    }
+
     // A folder where no file can be created (not enforceable for root).
     if (::geteuid() != 0) {
         fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);

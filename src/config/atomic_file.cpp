@@ -18,7 +18,20 @@ RawWrite& raw_write() {
     return write;
 }
 
+FaultHook& fault_hook() {
+    static FaultHook hook;
+    return hook;
+}
+
+// The errno that a test injects into `step`, or 0.
+int injected(std::string_view step) {
+    const int err = fault_hook() ? fault_hook()(step) : 0;
+    if (err != 0) errno = err;
+    return err;
+}
+
 long do_write(int fd, const char* data, std::size_t size) {
+    if (injected("write")) return -1;
     if (raw_write()) return raw_write()(fd, data, size);
     return ::write(fd, data, size);
 }
@@ -33,6 +46,10 @@ void set_raw_write_for_testing(RawWrite write) {
     raw_write() = std::move(write);
 }
 
+void set_fault_for_testing(FaultHook hook) {
+    fault_hook() = std::move(hook);
+}
+
 void write_file_atomically(const fs::path& target, std::string_view content) {
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string hidden = ".";
@@ -42,7 +59,7 @@ void write_file_atomically(const fs::path& target, std::string_view content) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
 
-    const int fd = ::mkstemp(name.data());
+    const int fd = injected("create") ? -1 : ::mkstemp(name.data());
     if (fd < 0) fail("cannot create a temporary file beside", target, errno);
     const fs::path temp(name.data());
 
@@ -67,13 +84,14 @@ void write_file_atomically(const fs::path& target, std::string_view content) {
         if (n == 0) abandon("cannot write", EIO);
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) abandon("cannot flush", errno);
+    if (injected("flush") || ::fsync(fd) != 0) abandon("cannot flush", errno);
+    if (injected("close")) abandon("cannot close", errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         fail("cannot close", target, err);
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (injected("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         fail("cannot replace", target, err);

@@ -15,3 +15,9 @@ void write_file_atomically(const std::filesystem::path& target, std::string_view
 // Same contract as POSIX write(2). Pass nullptr to restore the real one.
 using RawWrite = std::function<long(int fd, const char* data, std::size_t size)>;
 void set_raw_write_for_testing(RawWrite write);
+
+// Makes one step of the save fail, for tests that run as root (where permissions deny nothing).
+// The hook is asked at each step ("create", "write", "flush", "close", "rename") and returns the
+// errno to fail that step with, or 0. Pass nullptr to remove it.
+using FaultHook = std::function<int(std::string_view step)>;
+void set_fault_for_testing(FaultHook hook);
