@@ -2,6 +2,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -12,6 +13,7 @@
 #include "figure.h"
 #include "las.h"
 #include "line_reduction.h"
+#include "raster_band_curve.h"
 
 namespace {
 
@@ -20,9 +22,9 @@ const std::vector<double>& curve_values(const las::LasLog& log, const std::strin
     return log.curve(mnemonic).values;
 }
 
-// Rows of the depth axis for the line reduction: finer than the JPEG's pixel rows (the axis
-// spans some 1300 of its 1600), so the reduced line looks the same there and in the PDF.
-constexpr int depth_rows = 2000;
+// Rows of the depth axis for the line reduction: a little finer than the JPEG's pixel rows
+// (the axis spans some 1300 of its 1600), so the reduced line looks the same there.
+constexpr int depth_rows = 1400;
 
 // A curve keeps its sample order (QCPGraph would sort by depth, which redraws a log whose
 // depth index turns back), and gets the points of its reduced line only: QCustomPlot's own
@@ -37,7 +39,7 @@ QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& dep
     for (const LinePoint& point : line) {
         points.append(QCPCurveData(points.size(), point.depth, point.value));
     }
-    auto* curve = new QCPCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
+    auto* curve = new RasterBandCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
     curve->data()->set(points, true);
     curve->setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     curve->setName(name);
@@ -185,6 +187,9 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
     value_axis.setRangeReversed(!across.first_is_lower);
 
     for (QCPAxis* axis : {&depth_axis, &value_axis}) style_axis(*axis);
+    // Depths as plain numbers ("1000000", "1520.5"), not QCustomPlot's "1·10⁶".
+    depth_axis.setNumberFormat(QStringLiteral("g"));
+    depth_axis.setNumberPrecision(10);
     style_frame_axis(*rect.axis(QCPAxis::atTop));
     style_frame_axis(*rect.axis(QCPAxis::atRight));
     set_horizontal_ticks(rect, value_axis, scale, log_scale);

@@ -1,0 +1,152 @@
+#include "raster_band_curve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The points of the line that fall into one pixel row of the device.
+struct RowRun {
+    QPointF first;
+    QPointF last;
+    double left, right, top, bottom;
+    int count;
+    long row;
+
+    RowRun(const QPointF& p, long row_index)
+        : first(p),
+          last(p),
+          left(p.x()),
+          right(p.x()),
+          top(p.y()),
+          bottom(p.y()),
+          count(1),
+          row(row_index) {}
+
+    void add(const QPointF& p) {
+        last = p;
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+        ++count;
+    }
+};
+
+bool is_point(const QPointF& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+class BandBuilder {
+  public:
+    BandBuilder(const QTransform& to_device, double half_width)
+        : to_device_(to_device), half_(half_width) {}
+
+    void add(const QPointF& p) {
+        if (!is_point(p)) {
+            end_piece();
+            return;
+        }
+        const long row = std::lround(std::floor(to_device_.map(p).y()));
+        if (run_ && run_->row == row) {
+            run_->add(p);
+            return;
+        }
+        const RowRun next(p, row);
+        if (run_) {
+            close(*run_);
+            connect(*run_, next);
+        }
+        run_ = next;
+    }
+
+    void end_piece() {
+        if (run_) close(*run_);
+        run_.reset();
+        cut();
+    }
+
+    const std::vector<QRectF>& bands() const { return bands_; }
+    const QVector<QPointF>& path() const { return path_; }
+
+  private:
+    void close(const RowRun& run) {
+        if (run.count < 2) return;
+        bands_.emplace_back(QPointF(run.left - half_, run.top - half_),
+                            QPointF(run.right + half_, run.bottom + half_));
+    }
+
+    // The line from one row run to the next, unless their two bands already cover it.
+    void connect(const RowRun& from, const RowRun& to) {
+        const bool covered = from.count > 1 && to.count > 1 && std::abs(from.row - to.row) <= 1 &&
+                             from.left <= to.right && to.left <= from.right;
+        if (covered) {
+            cut();
+            return;
+        }
+        if (path_.isEmpty() || !is_point(path_.back()) || path_.back() != from.last) {
+            cut();
+            path_.append(from.last);
+        }
+        path_.append(to.first);
+    }
+
+    void cut() {
+        if (!path_.isEmpty() && is_point(path_.back())) path_.append(QPointF(qQNaN(), qQNaN()));
+    }
+
+    QTransform to_device_;
+    double half_;
+    std::optional<RowRun> run_;  // the run being read; none after a break in the line
+    std::vector<QRectF> bands_;
+    QVector<QPointF> path_;
+};
+
+void draw_polyline_in_pieces(QPainter& painter, const QVector<QPointF>& path) {
+    constexpr qsizetype piece = 64;
+    const auto draw = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i + 1 < end; i += piece) {
+            painter.drawPolyline(path.constData() + i, int(std::min(piece + 1, end - i)));
+        }
+    };
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (is_point(path[i])) continue;
+        draw(begin, i);
+        begin = i + 1;
+    }
+    draw(begin, path.size());
+}
+
+}  // namespace
+
+void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    if (painter->modes().testFlag(QCPPainter::pmVectorized)) {
+        QCPCurve::drawCurveLine(painter, lines);
+        return;
+    }
+    const QPen pen = painter->pen();
+    if (pen.style() != Qt::SolidLine) {  // a dashed line needs its whole path
+        QCPCurve::drawCurveLine(painter, lines);
+        return;
+    }
+    if (pen.color().alpha() == 0) return;
+    applyDefaultAntialiasingHint(painter);
+
+    const QTransform& to_device = painter->transform();
+    const double device_per_unit = std::max(std::abs(to_device.m22()), 1e-9);
+    const double width =
+        pen.isCosmetic() ? std::max(pen.widthF(), 1.0) / device_per_unit : pen.widthF();
+    BandBuilder builder(to_device, width / 2);
+    for (const QPointF& p : lines) builder.add(p);
+    builder.end_piece();
+
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(pen.color());
+    painter->drawRects(builder.bands().data(), int(builder.bands().size()));
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    draw_polyline_in_pieces(*painter, builder.path());
+}

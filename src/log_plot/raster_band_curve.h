@@ -1,0 +1,19 @@
+// A QCPCurve that draws long, dense lines quickly on raster devices.
+#pragma once
+
+#include <qcustomplot.h>
+
+// Qt's antialiased stroker is slow for a line that sweeps back and forth across its track
+// within each pixel row, as a dense noisy log does even after reduction: 0.4 to 1.6 s for one
+// curve of 1,400 rows at 2400 x 1600 pixels. In one pixel row such a line covers one stretch,
+// from its smallest to its largest value there. This curve fills that stretch as a rectangle
+// as tall as the pen is wide, and strokes only the pieces of line that the rectangles leave
+// out, in short polylines (a long path is slow too). Vector output (the PDF) gets the plain
+// line.
+class RasterBandCurve : public QCPCurve {
+  public:
+    using QCPCurve::QCPCurve;
+
+  protected:
+    void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+};
