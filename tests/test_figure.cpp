@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -196,7 +197,8 @@ struct InkSpread {
     QRect box;
 };
 
-InkSpread ink_in(const QImage& image, const QRect& region, Ink ink) {
+InkSpread ink_in(const QImage& any_image, const QRect& region, Ink ink) {
+    const QImage image = any_image.convertToFormat(QImage::Format_RGB32);
     InkSpread spread;
     double sum_x = 0.0;
     const QRect area = region & image.rect();
@@ -518,6 +520,55 @@ TEST_F(FigureTest, MissingValuesLeaveAGap) {
     EXPECT_GT(ink_in(drawn.image, band(area, 0.61, 0.70), Ink::red).count, 0);
 }
 
+// On raster devices a dense line is drawn quickly as filled row bands; it must cover the
+// pixels that the plain line (as the PDF gets it) covers.
+TEST_F(FigureTest, DenseLinesInTheJpegCoverWhatThePlainLineCovers) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    double level = 50.0;
+    const las::LasLog log = make_log(
+        {
+            {"A", "GAPI",
+             [&](double) {
+                 level = std::clamp(level + noise(random), 20.0, 80.0);
+                 return noise(random) < -2.5 ? nan : level + 4.0 * noise(random);
+             }},
+            {"B", "GAPI", [](double) { return 1.0; }},
+            {"C", "OHMM", [](double) { return 1.0; }},
+            {"D", "OHMM", [](double) { return 1.0; }},
+        },
+        100001, 0.01);
+    FigureInput input = input_for(log);
+    input.tracks[0] = {"A", "A", "linear", "auto"};
+    const auto figure = build_log_figure(input, "ornel.png");
+    const QImage quick = figure->toPixmap(864, 576, jpeg_scale).toImage();
+    QImage plain(quick.size(), QImage::Format_RGB32);
+    plain.fill(Qt::white);
+    {
+        QCPPainter painter(&plain);
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNonCosmetic);
+        painter.scale(jpeg_scale, jpeg_scale);
+        // QCustomPlot moves antialiased drawing on raster devices by half a unit.
+        painter.translate(0.5, 0.5);
+        figure->toPainter(&painter, 864, 576);
+    }
+    const QRect area = track_areas(input)[0];
+    const InkSpread quick_ink = ink_in(quick, area, Ink::blue);
+    const InkSpread plain_ink = ink_in(plain, area, Ink::blue);
+    ASSERT_GT(plain_ink.count, area.width() * area.height() / 20);
+    int differ = 0;
+    const QImage a = quick.convertToFormat(QImage::Format_RGB32);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            differ += is_ink(a.pixel(x, y), Ink::blue) != is_ink(plain.pixel(x, y), Ink::blue);
+        }
+    }
+    // Row bands have square ends where the line turns round: a few edge pixels differ.
+    EXPECT_LT(differ, plain_ink.count * 3 / 100)
+        << quick_ink.count << " against " << plain_ink.count;
+}
+
 TEST_F(FigureTest, LogoSitsAboveTrack2NearItsRightEnd) {
     const las::LasLog log = four_curve_log();
     const FigureInput input = input_for(log);
@@ -750,6 +801,10 @@ TEST(ReduceLine, KeepsWhatTheLineLooksLike) {
               {0.5, 1.5, 2.5, 3.5, 4.5},
               {1, 2, nan, 3, 4},
               {{0.5, 1}, {1.5, 2}, {-1, -1}, {3.5, 3}, {4.5, 4}}},
+             {"a gap inside one row can't be seen: the run goes on",
+              {1.1, 1.2, 1.3, 1.4, 2.5},
+              {1, nan, 3, 4, 2},
+              {{1.1, 1}, {1.4, 4}, {2.5, 2}}},
              {"a lone sample between gaps draws nothing",
               {0.5, 1.5, 2.5, 3.5, 4.5},
               {1, nan, 2, nan, 3},
