@@ -1,0 +1,287 @@
+// Faults from outside the program: a config.txt that can't be saved, an output folder or file
+// that can't be made, a logo gone at plot time. Each runs in a copy of the demo's working
+// directory, both through the plot job itself and through the window's Plot button.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "figure.h"
+#include "log_plot.h"
+#include "main_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path demo_dir = fs::path(VARENDO_TEST_DIR) / ".." / "demo";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string stamp_at(std::time_t time) {
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local));
+}
+
+// The stamp folder is named when the figure is written: block the next few seconds.
+void block_output_file(const std::string& name) {
+    const std::time_t now = std::time(nullptr);
+    for (int ahead = 0; ahead < 5; ++ahead) {
+        fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / name);
+    }
+}
+
+// Regular files under a folder, relative to it, sorted.
+std::vector<std::string> files_under(const fs::path& folder) {
+    std::vector<std::string> found;
+    if (!fs::is_directory(folder)) return found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), folder).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// What the program writes on std::cout while one of these lives.
+class ConsoleCapture {
+  public:
+    ConsoleCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
+    ~ConsoleCapture() { std::cout.rdbuf(old_); }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+    std::string text() const { return text_.str(); }
+
+  private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+// A fault of the plot's output and what the job must leave behind.
+struct JobFault {
+    const char* name;
+    std::function<void()> arrange;
+    std::string named;     // a text that the report must hold
+    bool paths_printed;    // the JPEG and PDF paths come before the failure
+    bool jpeg_kept;        // the only file left under output_files
+    bool folder_expected;  // output_files exists as a folder afterwards
+};
+
+class Faults : public testing::Test {
+  protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("varendo_test_faults_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        fs::copy(demo_dir / "input_files", "input_files", fs::copy_options::recursive);
+        fs::copy_file(demo_dir / "config.txt", "config.txt");
+        restore_logo();
+        set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
+    }
+
+    void TearDown() override {
+        set_fault_for_testing(nullptr);
+        delete gui::current_window();
+        set_pdf_opener([](const std::string&) {});
+        fs::current_path(home_);
+        std::error_code ignored;
+        fs::permissions(dir_ / "output_files", fs::perms::owner_all, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    static void restore_logo() {
+        fs::remove_all("ornel.png");
+        fs::copy_file(demo_dir / "ornel.png", "ornel.png");
+    }
+
+    static QWidget* start_window() {
+        EXPECT_TRUE(gui::read_config());
+        QWidget* window = gui::build_main_window();
+        window->show();
+        return window;
+    }
+
+    static std::string press_plot() {
+        ConsoleCapture console;
+        gui::current_window()->findChild<QPushButton*>("plot_button")->click();
+        return console.text();
+    }
+
+    static bool window_running() {
+        return gui::current_window() != nullptr && gui::current_window()->isVisible();
+    }
+
+    // The job's console: the two range lines, the two paths when the figure got that far, and
+    // the report, whose argument text must name `fault.named`.
+    static void expect_report(const std::string& console, const JobFault& fault) {
+        const std::vector<std::string> lines = lines_of(console);
+        const std::size_t before = fault.paths_printed ? 4 : 2;
+        ASSERT_EQ(lines.size(), before + 4) << console;
+        EXPECT_TRUE(lines[0].starts_with("Track 1 xaxis min = ")) << console;
+        EXPECT_TRUE(lines[1].starts_with("Track 2 xaxis min = ")) << console;
+        if (fault.paths_printed) {
+            EXPECT_TRUE(lines[2].ends_with("demo_summary.jpg")) << console;
+            EXPECT_TRUE(lines[3].ends_with("demo_summary.pdf")) << console;
+        }
+        EXPECT_EQ(lines[before], "Config File Error !");
+        EXPECT_EQ(lines[before + 1], "");
+        const std::string head = "\tMissing Argument : ";
+        EXPECT_TRUE(lines[before + 2].starts_with(head)) << console;
+        EXPECT_NE(lines[before + 2].find(fault.named, head.size()), std::string::npos) << console;
+        EXPECT_EQ(lines[before + 3], "");
+    }
+
+    void expect_left_behind(const JobFault& fault) {
+        EXPECT_EQ(fs::is_directory("output_files"), fault.folder_expected);
+        std::vector<std::string> expected;
+        const std::vector<std::string> files = files_under("output_files");
+        if (fault.jpeg_kept) {
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_TRUE(files[0].ends_with("demo_summary.jpg"));
+            EXPECT_GT(fs::file_size(fs::path("output_files") / files[0]), 10000u);
+        } else {
+            EXPECT_TRUE(files.empty());
+        }
+        EXPECT_TRUE(opened_.empty());
+    }
+
+    // The job on its own gives 1 after its report; the window's Plot then adds "Error!" and
+    // the window goes on. Both start from the same working directory.
+    void check_job_fault(const JobFault& fault) {
+        SCOPED_TRACE(fault.name);
+        start_window();
+        const std::string saved_config = read_file("config.txt");
+
+        fault.arrange();
+        log_plot_set_config(gui::config);
+        int result = -1;
+        std::string console;
+        {
+            ConsoleCapture capture;
+            result = ftype_las("LAS");
+            console = capture.text();
+        }
+        EXPECT_EQ(result, 1);
+        expect_report(console, fault);
+        expect_left_behind(fault);
+
+        std::error_code ignored;
+        fs::permissions("output_files", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all("output_files");
+        restore_logo();
+        fault.arrange();
+        console = press_plot();
+        ASSERT_TRUE(console.ends_with("\nError!\n")) << console;
+        expect_report(console.substr(0, console.size() - 7), fault);
+        expect_left_behind(fault);
+        EXPECT_TRUE(window_running());
+        // The save comes before the job: the unchanged form gives the same file.
+        EXPECT_EQ(read_file("config.txt"), saved_config);
+    }
+
+    fs::path home_;
+    fs::path dir_;
+    std::vector<std::string> opened_;
+};
+
+// Each step of the save failing: the old config.txt stays byte for byte and no temporary file is
+// left; one console line says so, no job runs, and the next press saves.
+TEST_F(Faults, WindowKeepsConfigWhenItsSaveFails) {
+    start_window();
+    const std::string old_config = read_file("config.txt");
+    gui::current_window()->findChild<QLineEdit*>("depths_max_entry")->setText("1400");
+    for (const char* step : {"create", "write", "flush", "close", "rename"}) {
+        SCOPED_TRACE(step);
+        set_fault_for_testing([step](std::string_view at) { return at == step ? EIO : 0; });
+        const std::string console = press_plot();
+        set_fault_for_testing(nullptr);
+        const std::vector<std::string> lines = lines_of(console);
+        ASSERT_EQ(lines.size(), 1u) << console;
+        EXPECT_TRUE(lines[0].starts_with("config.txt: ")) << console;
+        EXPECT_TRUE(
+            lines[0].ends_with("; the previous config.txt is kept and nothing was plotted."))
+            << console;
+        EXPECT_EQ(read_file("config.txt"), old_config);
+        const std::vector<std::string> left = files_under(".");
+        EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                                [](const std::string& f) { return f.starts_with(".config"); }),
+                  0);
+        EXPECT_FALSE(fs::exists("output_files"));
+        EXPECT_TRUE(window_running());
+    }
+    const std::string console = press_plot();
+    EXPECT_EQ(console.find("Error"), std::string::npos) << console;
+    ConfigStore saved;
+    saved.load("config.txt");
+    EXPECT_EQ(saved.get("DEPTHS", "max"), "1400");
+}
+
+TEST_F(Faults, OutputFaultsEndTheJobWithItsReport) {
+    const std::vector<JobFault> faults{
+        {"a file where the output folder goes",
+         [] { std::ofstream("output_files") << "in the way\n"; }, "output_files", false, false,
+         false},
+        {"a folder where the JPEG goes", [] { block_output_file("demo_summary.jpg"); },
+         "demo_summary.jpg", true, false, true},
+        {"a folder where the PDF goes", [] { block_output_file("demo_summary.pdf"); },
+         "demo_summary.pdf", true, true, true},
+        {"the logo gone at plot time", [] { fs::remove("ornel.png"); }, "ornel.png", false, false,
+         false},
+        {"the logo no PNG at plot time",
+         [] { std::ofstream("ornel.png", std::ios::trunc) << "GIF89a, not a PNG\n"; }, "ornel.png",
+         false, false, false},
+        {"the logo a folder at plot time",
+         [] {
+             fs::remove("ornel.png");
+             fs::create_directory("ornel.png");
+         },
+         "ornel.png", false, false, false},
+    };
+    for (const JobFault& fault : faults) {
+        check_job_fault(fault);
+        delete gui::current_window();
+        fs::remove_all("output_files");
+        restore_logo();
+    }
+}
+
+// Permissions deny nothing to root, so this runs only for an ordinary user.
+TEST_F(Faults, OutputFolderWithoutPermission) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: permissions deny nothing";
+    check_job_fault({"no permission to make the output folder",
+                     [] {
+                         fs::create_directory("output_files");
+                         fs::permissions("output_files",
+                                         fs::perms::owner_read | fs::perms::owner_exec);
+                     },
+                     "output_files", false, false, true});
+}
+
+}  // namespace
