@@ -425,6 +425,36 @@ TEST_F(FigureTest, ViewerFailureIsReportedAfterBothFilesAreWritten) {
     EXPECT_TRUE(fs::is_regular_file(pdf));
 }
 
+// The desktop opener starts xdg-open with the path as one argument, never through a shell: a
+// stand-in xdg-open records what it was given. Without one, opening fails.
+TEST_F(FigureTest, DefaultOpenerHandsThePathToXdgOpenAsOneArgument) {
+    const std::string saved_path = getenv("PATH") ? getenv("PATH") : "";
+    fs::create_directory("bin");
+    const fs::path record = work_dir_ / "opened.txt";
+    {
+        std::ofstream script("bin/xdg-open");
+        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << record.string() << ".part'\n"
+               << "/bin/mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    }
+    fs::permissions("bin/xdg-open", fs::perms::owner_all);
+    const std::string awkward = (work_dir_ / "a b;$(touch hacked)'.pdf").string();
+    setenv("PATH", (work_dir_ / "bin").c_str(), 1);
+    set_pdf_opener(nullptr);
+    open_pdf(awkward);
+    for (int wait = 0; wait < 100 && !fs::exists(record); ++wait) usleep(50000);
+    std::ifstream recorded(record);
+    const std::string got((std::istreambuf_iterator<char>(recorded)), {});
+    EXPECT_EQ(got, "1|" + awkward);
+    EXPECT_FALSE(fs::exists("hacked"));
+
+    fs::remove("bin/xdg-open");
+    const std::string text = failure_text([&] { open_pdf(awkward); });
+    EXPECT_NE(text.find(awkward), std::string::npos) << text;
+
+    setenv("PATH", saved_path.c_str(), 1);
+    set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
+}
+
 // ---- what the JPEG shows -----------------------------------------------------------------
 
 TEST_F(FigureTest, EachCurveHasItsColourInItsTrack) {

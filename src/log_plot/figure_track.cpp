@@ -90,8 +90,8 @@ void keep_room_for_end_labels(QCPAxisRect& rect, const QCPAxis& axis,
     if (axis.rangeReversed()) std::swap(first, last);
     const QFontMetrics metrics(axis.tickLabelFont());
     QMargins margins = rect.minimumMargins();
-    margins.setLeft(std::max(margins.left(), metrics.horizontalAdvance(first) / 2 + 4));
-    margins.setRight(std::max(margins.right(), metrics.horizontalAdvance(last) / 2 + 4));
+    margins.setLeft(std::max(margins.left(), metrics.horizontalAdvance(first) / 2 + 8));
+    margins.setRight(std::max(margins.right(), metrics.horizontalAdvance(last) / 2 + 8));
     rect.setMinimumMargins(margins);
 }
 
