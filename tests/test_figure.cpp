@@ -688,6 +688,23 @@ TEST_F(FigureTest, HorizontalAxesFollowScaleAndRange) {
     }
 }
 
+TEST_F(FigureTest, ManyDecadesKeepTheirTicksWithFewerLabels) {
+    const las::LasLog log = four_curve_log();
+    FigureInput input = input_for(log);
+    input.tracks[1].scale = "log";
+    input.scales[1].axis_min = 1.0;
+    input.scales[1].axis_max = 1e20;
+    input.scales[1].decade_ticks.clear();
+    for (double tick = 1.0; tick < 1e20; tick *= 10) input.scales[1].decade_ticks.push_back(tick);
+    const auto figure = build_log_figure(input, "ornel.png");
+    const AxisLook look = visible_ticks(*figure->axisRects()[1]->axis(QCPAxis::atBottom));
+    EXPECT_EQ(look.ticks.size(), 20);
+    EXPECT_LE(std::count_if(look.labels.begin(), look.labels.end(),
+                            [](const QString& label) { return !label.isEmpty(); }),
+              8);
+    EXPECT_EQ(look.labels.front(), "1");
+}
+
 TEST_F(FigureTest, DepthAxisPutsTheWindowsFirstEndAtTheTop) {
     const las::LasLog log = four_curve_log();
     for (const auto& [top, bottom] : std::vector<std::pair<double, double>>{

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,7 +81,7 @@ void keep_room_for_end_labels(QCPAxisRect& rect, const QCPAxis& axis,
     QString first;
     QString last;
     for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-        if (!range.contains(it.key())) continue;
+        if (!range.contains(it.key()) || it.value().isEmpty()) continue;
         if (first.isNull()) first = it.value();
         last = it.value();
     }
@@ -99,7 +98,17 @@ void set_horizontal_ticks(QCPAxisRect& rect, QCPAxis& axis, const TrackScale& sc
                           bool log_scale) {
     auto ticker = QSharedPointer<QCPAxisTickerText>::create();
     if (log_scale) {
-        for (const double tick : scale.decade_ticks) ticker->addTick(tick, tick_label(tick));
+        // Every decade has its tick; beyond eight decades in view only every n-th is labelled,
+        // so that the labels don't run into each other.
+        const QCPRange range = axis.range();
+        const auto in_view = std::count_if(scale.decade_ticks.begin(), scale.decade_ticks.end(),
+                                           [&](double tick) { return range.contains(tick); });
+        const long every = std::max<long>(1, (in_view + 7) / 8);
+        long counted = 0;
+        for (const double tick : scale.decade_ticks) {
+            const bool labelled = !range.contains(tick) || counted++ % every == 0;
+            ticker->addTick(tick, labelled ? tick_label(tick) : QString());
+        }
         ticker->setSubTickCount(8);  // 2 to 9 between decades: linear steps in value
     } else {
         ticker->addTick(scale.axis_min, tick_label(scale.axis_min));
