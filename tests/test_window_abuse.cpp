@@ -272,6 +272,7 @@ class TestWindowAbuse : public QObject {
         std::ofstream(work / "config.txt", std::ios::binary | std::ios::trunc) << demo_config;
         QVERIFY(gui::read_config());
         gui::set_gui_vals();
+        gui::write_message("");
         ConfigStore before;
         before.load_text(demo_config);
         Values changed;
@@ -298,12 +299,18 @@ class TestWindowAbuse : public QObject {
             QFAIL((std::string("an exception escaped the Plot action: ") + e.what()).c_str());
         }
 
-        // The program goes on and says what happened.
+        // The program goes on and says what happened: the outcome of the checks in the message
+        // field, then the job's lines on the console; or, for a press refused before the
+        // checks, a console line alone.
         QVERIFY(window() && window()->isVisible());
         const QString message = window()->findChild<QLineEdit*>("msg_entry")->text();
         const bool valid = message == "All inputs are valid";
-        QVERIFY2(valid || message.startsWith("Incorrect Track "), qPrintable(message));
-        QVERIFY2(valid != console.empty(), console.c_str());
+        if (message.startsWith("Incorrect Track ")) {
+            QVERIFY2(console.empty(), console.c_str());
+        } else {
+            QVERIFY2(valid || message.isEmpty(), qPrintable(message));
+            QVERIFY(!console.empty());
+        }
 
         // config.txt holds what was typed, or what it held.
         const std::string saved = read_file("config.txt");
