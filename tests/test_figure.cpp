@@ -318,14 +318,21 @@ TEST(OutputName, FollowsTheNamingRule) {
 }
 
 TEST_F(FigureTest, OutputFolderIsMadeWithItsParentsAndMayExist) {
-    const std::string first = create_output_directory("a/b/well");
-    const std::string second = create_output_directory("a/b/well");
-    EXPECT_EQ(fs::path(first).filename(), "well");
-    EXPECT_TRUE(fs::is_directory(fs::path(first).parent_path()));
-    EXPECT_FALSE(fs::exists(first));  // no file is made
-    // Within one second both calls name the same folder; a second later, the next one.
-    EXPECT_EQ(fs::path(first).parent_path().parent_path(), "a/b");
-    EXPECT_EQ(fs::path(second).parent_path().parent_path(), "a/b");
+    const std::string made = create_output_directory("a/b/well");
+    EXPECT_EQ(fs::path(made).filename(), "well");
+    EXPECT_EQ(fs::path(made).parent_path().parent_path(), "a/b");
+    EXPECT_TRUE(fs::is_directory(fs::path(made).parent_path()));
+    EXPECT_FALSE(fs::exists(made));  // no file is made
+
+    // A folder of the same second exists already: it is taken as it is.
+    const std::time_t now = std::time(nullptr);
+    for (int ahead = 0; ahead < 5; ++ahead) {
+        const fs::path folder = fs::path("a/b") / stamp_at(now + ahead);
+        fs::create_directories(folder);
+        std::ofstream(folder / "keep.txt").put('x');
+    }
+    const fs::path again = create_output_directory("a/b/well");
+    EXPECT_TRUE(fs::exists(again.parent_path() / "keep.txt")) << again;
 }
 
 TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {
