@@ -54,17 +54,14 @@ class BandBuilder {
             run_->add(p);
             return;
         }
-        const RowRun next(p, row);
-        if (run_) {
-            close(*run_);
-            connect(*run_, next);
-        }
-        run_ = next;
+        if (run_) finish(*run_);
+        run_.emplace(p, row);
     }
 
     void end_piece() {
-        if (run_) close(*run_);
+        if (run_) finish(*run_);
         run_.reset();
+        previous_.reset();
         cut();
     }
 
@@ -72,10 +69,14 @@ class BandBuilder {
     const QVector<QPointF>& path() const { return path_; }
 
   private:
-    void close(const RowRun& run) {
-        if (run.count < 2) return;
-        bands_.emplace_back(QPointF(run.left - half_, run.top - half_),
-                            QPointF(run.right + half_, run.bottom + half_));
+    // A run is complete: its band, and the line to it from the run before.
+    void finish(const RowRun& run) {
+        if (run.count > 1) {
+            bands_.emplace_back(QPointF(run.left - half_, run.top - half_),
+                                QPointF(run.right + half_, run.bottom + half_));
+        }
+        if (previous_) connect(*previous_, run);
+        previous_ = run;
     }
 
     // The line from one row run to the next, unless their two bands already cover it.
@@ -99,7 +100,8 @@ class BandBuilder {
 
     QTransform to_device_;
     double half_;
-    std::optional<RowRun> run_;  // the run being read; none after a break in the line
+    std::optional<RowRun> previous_;  // the last complete run of this piece of line
+    std::optional<RowRun> run_;       // the run being read; none after a break in the line
     std::vector<QRectF> bands_;
     QVector<QPointF> path_;
 };
