@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +283,34 @@ TEST_F(Faults, OutputFolderWithoutPermission) {
                                          fs::perms::owner_read | fs::perms::owner_exec);
                      },
                      "output_files", false, false, true});
+}
+
+// The desktop's viewer is started with the PDF's path as one argument, never through a shell:
+// a stand-in xdg-open first on PATH records what it was given.
+TEST_F(Faults, ViewerGetsThePathAsOneArgument) {
+#ifndef __linux__
+    GTEST_SKIP() << "the desktop's viewer is asked through xdg-open on Linux only";
+#endif
+    const fs::path bin = dir_ / "bin";
+    fs::create_directory(bin);
+    const fs::path record = dir_ / "viewer_arguments";
+    std::ofstream(bin / "xdg-open")
+        << "#!/bin/sh\n"
+        << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" << record.string() << ".part'\n"
+        << "mv '" << record.string() << ".part' '" << record.string() << "'\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+
+    const std::string pdf = (dir_ / "a b;$(touch pwned) 'c' \"d\" *.pdf").string();
+    set_pdf_opener(nullptr);
+    EXPECT_NO_THROW(open_pdf(pdf));
+    ::setenv("PATH", old_path.c_str(), 1);
+    for (int wait = 0; wait < 100 && !fs::exists(record); ++wait) ::usleep(50000);
+    ASSERT_TRUE(fs::exists(record));
+    EXPECT_EQ(read_file(record), pdf + '\0');
+    EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
 }
 
 }  // namespace
