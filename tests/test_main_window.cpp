@@ -289,12 +289,12 @@ class TestMainWindow : public QObject {
         }
     }
 
-    // Widths in characters of "0": a 50-character field is 25 such characters wider than a
+    // Widths in average characters: a 50-character field is 25 such characters wider than a
     // 25-character one, and each is at least its characters wide.
     void field_widths() {
         start(form_config);
-        const int zero = QFontMetrics(widget<QLineEdit>("index_chan_entry")->font())
-                             .horizontalAdvance(QLatin1Char('0'));
+        const int zero =
+            QFontMetrics(widget<QLineEdit>("index_chan_entry")->font()).averageCharWidth();
         const int narrow = widget<QLineEdit>("index_chan_entry")->width();
         QVERIFY2(narrow >= 25 * zero && narrow < 25 * zero + 30,
                  qPrintable(QString("%1 px for 25 x %2 px").arg(narrow).arg(zero)));

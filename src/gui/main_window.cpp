@@ -79,16 +79,16 @@ class PopupOnClick : public QObject {
     }
 };
 
-// Pixel width of a text field `chars` characters wide, a character being the whole-pixel width
-// of "0", with the frame and inner margins that QLineEdit::sizeHint adds to its own default.
+// Pixel width of a text field `chars` characters wide, a character being the font's average
+// character width, with the frame and inner margins that QLineEdit::sizeHint adds to its own
+// default. (The width of "0" would make the form wider than the 700 px window at common fonts.)
 int field_width(const QLineEdit* field, int chars) {
     const QFontMetrics metrics(field->font());
     const QMargins text = field->textMargins();
     const QMargins contents = field->contentsMargins();
     constexpr int line_edit_side_margin = 2;  // QLineEdit's fixed inner margin on each side
-    const int text_px = chars * metrics.horizontalAdvance(QLatin1Char('0')) + text.left() +
-                        text.right() + contents.left() + contents.right() +
-                        2 * line_edit_side_margin;
+    const int text_px = chars * metrics.averageCharWidth() + text.left() + text.right() +
+                        contents.left() + contents.right() + 2 * line_edit_side_margin;
     QStyleOptionFrame option;
     option.initFrom(field);
     option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
