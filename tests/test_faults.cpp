@@ -43,10 +43,11 @@ std::string stamp_at(std::time_t time) {
     return std::string(text, std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local));
 }
 
-// The stamp folder is named when the figure is written: block the next few seconds.
+// The stamp folder is named when the figure is written: block the next half minute, which
+// covers a slow (sanitized) build too.
 void block_output_file(const std::string& name) {
     const std::time_t now = std::time(nullptr);
-    for (int ahead = 0; ahead < 5; ++ahead) {
+    for (int ahead = 0; ahead < 30; ++ahead) {
         fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / name);
     }
 }
