@@ -134,7 +134,7 @@ TEST(ConfigStore, SaveIsStableAcrossLoads) {
     // Texts whose save once lost or doubled content.
     for (const std::string text :
          {"# only a comment\n", "# a c#0a comm", "# head\n\n[A]\nk = v\n# tail\n# tail 2\n",
-          "[A]\nx = y = z\n[B]\n", "k = no section\n[A]\n"}) {
+          "[A]\nx = y = z\n[B]\n", "k = no section\n[A]\n", "\r\r# a =b\rk=v\r\n"}) {
         ConfigStore first;
         first.load_text(text);
         const std::string saved = first.to_text();
@@ -154,7 +154,8 @@ TEST(ConfigStore, RefusesTextItCannotReadWithTheLine) {
          {Case{"[A]\nkey = 1\nloose words\n", "config.txt: line 3:"},
           Case{std::string("[A]\nkey = 1\0zzz\n", 15), "NUL"},
           Case{"[A]\n[TRACK type = 0\n", "config.txt: line 2:"},
-          Case{"[A] key = 1\n", "config.txt: line 1:"}, Case{"[]\n", "config.txt: line 1:"}}) {
+          Case{"[A] key = 1\n", "config.txt: line 1:"}, Case{"[]\n", "config.txt: line 1:"},
+          Case{"[A]\r\nk = v\r\n# c\rloose\n", "config.txt: line 4:"}}) {
         ConfigStore c;
         try {
             c.load_text(k.text);

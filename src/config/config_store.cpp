@@ -45,10 +45,12 @@ std::string check_lines(std::string_view text, std::string_view name) {
     int number = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
+        // Lines end as SimpleIni ends them: at LF, CR LF or a lone CR.
+        std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = trimmed(text.substr(pos, end - pos));
         pos = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
         ++number;
         if (line.empty()) continue;
         if (is_comment(line)) {
