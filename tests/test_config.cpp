@@ -237,3 +237,16 @@ TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
     // A save into a folder that doesn't exist.
     EXPECT_THROW(c.save(dir_ / "no-such-folder" / "config.txt"), ConfigFileError);
 }
+
+// One value per line: a line break would split it in the file, a NUL would cut it short.
+TEST(ConfigStore, SetRefusesWhatTheFileCannotHold) {
+    ConfigStore store;
+    store.load_text("[S]\nk = old\n");
+    for (const std::string& value : {std::string("a\nb"), std::string("a\rb"),
+                                     std::string("a\n[T]\nx = 1"), std::string("a\0b", 3)}) {
+        EXPECT_THROW(store.set("S", "k", value), ConfigFileError);
+        EXPECT_THROW(store.set("S", "added", value), ConfigFileError);
+        EXPECT_EQ(store.get("S", "k"), "old");
+        EXPECT_FALSE(store.has_key("S", "added"));
+    }
+}

@@ -315,11 +315,6 @@ class TestWindowAbuse : public QObject {
         // config.txt holds what was typed, or what it held.
         const std::string saved = read_file("config.txt");
         if (saved != demo_config) {
-            // config.txt can't hold these: a line break splits the value's line (a CR too, for
-            // the INI reader) and a NUL ends the value. Remove once the store refuses them.
-            if (text.contains('\n') || text.contains('\r') || text.contains(QChar(0))) {
-                QEXPECT_FAIL("", "config.txt can't hold a line break or a NUL", Continue);
-            }
             const std::string wrong = difference("config.txt", before, changed);
             QVERIFY2(wrong.empty(), (wrong + "\nconsole: " + console.substr(0, 300)).c_str());
         }

@@ -127,6 +127,14 @@ std::string ConfigStore::get(std::string_view section, std::string_view key) con
 void ConfigStore::set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string s(section), k(key), v(value);
     if (impl_->ini.GetSectionSize(s.c_str()) < 0) throw ConfigMissing(s);
+    // The file holds one value per line: a line break (CR too, for SimpleIni) would split it
+    // and let it add keys or sections, and a NUL would cut it short without a word.
+    const auto refused = v.find_first_of(std::string_view("\n\r\0", 3));
+    if (refused != std::string::npos) {
+        throw ConfigFileError("the value of " + k + " in [" + s + "] holds " +
+                              (v[refused] == '\0' ? "a NUL character" : "a line break") +
+                              ", which config.txt can't hold");
+    }
     if (impl_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0) {
         throw std::runtime_error("cannot set " + s + " " + k);
     }

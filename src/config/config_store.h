@@ -40,7 +40,8 @@ class ConfigStore {
 
     std::string get(std::string_view section, std::string_view key) const;
     // Replaces an existing key's value in place or adds the key at the end of its section.
-    // A missing section throws ConfigMissing and leaves the store unchanged.
+    // A missing section throws ConfigMissing, and a value holding a line break or a NUL
+    // ConfigFileError; either leaves the store unchanged.
     void set(std::string_view section, std::string_view key, std::string_view value);
 
     bool has_section(std::string_view section) const;

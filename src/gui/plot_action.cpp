@@ -97,6 +97,11 @@ void plot_button_clicked() {
         console_line("config.txt has no section [" + missing.name() +
                      "]: the settings were not saved and nothing was plotted.");
         return;
+    } catch (const ConfigFileError& refused) {
+        // A field holds a line break or a NUL: the copy stops at it, nothing is saved.
+        console_line(std::string(refused.what()) +
+                     ": the settings were not saved and nothing was plotted.");
+        return;
     }
     if (!scales_valid()) return;
     write_message("All inputs are valid");
