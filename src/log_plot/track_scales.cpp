@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -226,7 +227,14 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
 void plot_log(const std::string& filename, const std::string& out_file, double user_depth_min,
               double user_depth_max, const std::vector<std::string>& plot_curves,
               const std::string& tracks, const std::vector<TrackSpec>& track_list) {
-    las::LasLog log = las::read_las(filename);
+    // A log too large for the memory at hand should say which file it was.
+    las::LasLog log = [&] {
+        try {
+            return las::read_las(filename);
+        } catch (const std::bad_alloc&) {
+            throw Failure(filename + ": not enough memory to read this log");
+        }
+    }();
     const auto scales =
         work_out_track_scales(log, user_depth_min, user_depth_max, plot_curves, tracks, track_list);
     if (!scales) return;
