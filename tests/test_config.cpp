@@ -9,21 +9,14 @@
 
 #include "atomic_file.h"
 #include "config_store.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 class TempDir : public ::testing::Test {
   protected:

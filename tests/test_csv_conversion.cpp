@@ -21,22 +21,16 @@
 #include "figure.h"
 #include "las.h"
 #include "log_plot.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::read_file;
+using test_support::write_file;
+
 constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
-
-void write_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // NaN-aware comparison of two columns.
 void expect_values(const std::vector<double>& actual, const std::vector<double>& expected,
@@ -169,21 +163,11 @@ const char* const kPlotJobStopsAtDepths =
 class Conversion : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "varendo-csv-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        old_dir_ = fs::current_path();
-        fs::current_path(dir_);
         fs::create_directory("input_files");
         fs::create_directory("output_files");
         settings(kSettings);
     }
-    void TearDown() override {
-        set_pdf_opener(nullptr);
-        fs::current_path(old_dir_);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { set_pdf_opener(nullptr); }
 
     void settings(const std::string& text) {
         config_ = ConfigStore();
@@ -211,8 +195,8 @@ class Conversion : public ::testing::Test {
         return all;
     }
 
-    fs::path dir_;
-    fs::path old_dir_;
+    test_support::ScopedWorkDir work_{"varendo-csv"};
+    const fs::path dir_ = work_.path();
     ConfigStore config_;
     std::string out_;
 };

@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::read_file;
+using test_support::write_file;
 
 const char* const missing_report = "\n\tThe config.txt file does not exist!\n\nPress Enter...";
 
@@ -23,18 +28,6 @@ const char* const good_config =
     "[TRACK1]\nscale = linear\ntype = gamma\nchan1 = GR\nchan2 = GR\nusermin = 0\nusermax = 1\n"
     "[TRACK2]\nscale = log\ntype = res\nchan1 = ILD\nchan2 = ILM\nusermin = 0\nusermax = 1\n"
     "[DEPTHS]\nmin = 1\nmax = 2\n";
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 struct ProcessResult {
     int status = -1;

@@ -22,26 +22,18 @@
 #include "figure.h"
 #include "log_plot.h"
 #include "main_window.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::ConsoleCapture;
+using test_support::lines_of;
+using test_support::read_file;
+using test_support::stamp_at;
+
 const fs::path demo_dir = fs::path(VARENDO_TEST_DIR) / ".." / "demo";
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string stamp_at(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local));
-}
 
 // The stamp folder is named when the figure is written: block the next half minute, which
 // covers a slow (sanitized) build too.
@@ -63,27 +55,6 @@ std::vector<std::string> files_under(const fs::path& folder) {
     return found;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// What the program writes on std::cout while one of these lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~ConsoleCapture() { std::cout.rdbuf(old_); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-    std::string text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
-
 // A fault of the plot's output and what the job must leave behind.
 struct JobFault {
     const char* name;
@@ -97,11 +68,6 @@ struct JobFault {
 class Faults : public testing::Test {
   protected:
     void SetUp() override {
-        home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("varendo_test_faults_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
         fs::copy(demo_dir / "input_files", "input_files", fs::copy_options::recursive);
         fs::copy_file(demo_dir / "config.txt", "config.txt");
         restore_logo();
@@ -112,10 +78,8 @@ class Faults : public testing::Test {
         set_fault_for_testing(nullptr);
         delete gui::current_window();
         set_pdf_opener([](const std::string&) {});
-        fs::current_path(home_);
         std::error_code ignored;
         fs::permissions(dir_ / "output_files", fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
     }
 
     static void restore_logo() {
@@ -208,8 +172,8 @@ class Faults : public testing::Test {
         EXPECT_EQ(read_file("config.txt"), saved_config);
     }
 
-    fs::path home_;
-    fs::path dir_;
+    test_support::ScopedWorkDir work_{"varendo-faults"};
+    const fs::path dir_ = work_.path();
     std::vector<std::string> opened_;
 };
 

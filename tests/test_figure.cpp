@@ -27,10 +27,14 @@
 #include "line_reduction.h"
 #include "log_figure.h"
 #include "log_plot.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::lines_of;
+using test_support::stamp_at;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -89,13 +93,6 @@ void write_logo(const fs::path& path) {
     ASSERT_TRUE(logo.save(QString::fromStdString(path.string()), "PNG"));
 }
 
-std::string stamp_at(std::time_t time) {
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    return std::string(text, std::strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local));
-}
-
 std::string local_stamp_now() {
     return stamp_at(std::time(nullptr));
 }
@@ -115,19 +112,8 @@ std::string failure_text(const std::function<void()>& action) {
 class FigureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_dir_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "varendo-figure-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        work_dir_ = pattern;
-        fs::current_path(work_dir_);
         write_logo("ornel.png");
         set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
-    }
-    void TearDown() override {
-        fs::current_path(previous_dir_);
-        std::error_code ignored;
-        fs::permissions(work_dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(work_dir_, ignored);
     }
 
     struct Drawn {
@@ -146,8 +132,7 @@ class FigureTest : public ::testing::Test {
             throw;
         }
         Drawn drawn;
-        std::istringstream printed(testing::internal::GetCapturedStdout());
-        for (std::string line; std::getline(printed, line);) drawn.lines.push_back(line);
+        drawn.lines = lines_of(testing::internal::GetCapturedStdout());
         if (drawn.lines.size() == 2) {
             drawn.jpg = drawn.lines[0];
             drawn.pdf = drawn.lines[1];
@@ -167,8 +152,8 @@ class FigureTest : public ::testing::Test {
         return areas;
     }
 
-    fs::path previous_dir_;
-    fs::path work_dir_;
+    test_support::ScopedWorkDir work_{"varendo-figure"};
+    const fs::path work_dir_ = work_.path();
     std::vector<std::string> opened_;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "las.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -48,13 +49,6 @@ void expect_values(const std::vector<double>& got, const std::vector<double>& wa
             EXPECT_EQ(got[i], want[i]) << what << " row " << i;
         }
     }
-}
-
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // A LAS 2.0 header over the given ~C lines and ~A lines.
@@ -611,7 +605,7 @@ TEST(LasWrite, RoundTrip) {
     const fs::path path = fs::temp_directory_path() / "varendo_test_las_round_trip.las";
     las::write_las(log, path);
     const las::LasLog back = las::read_las(path);
-    EXPECT_EQ(file_text(path), las::format_las(log));
+    EXPECT_EQ(test_support::read_file(path), las::format_las(log));
     fs::remove(path);
 
     EXPECT_EQ(back.version(), "2.0");
@@ -791,7 +785,7 @@ TEST(LasCorpus, TruncatedFiles) {
     for (const char* file :
          {"lasio_sample_3.0.las", "lasio_sample_wrapped.las", "lasjs_1046943371.las"}) {
         SCOPED_TRACE(file);
-        const std::string text = file_text(corpus_dir() / file);
+        const std::string text = test_support::read_file(corpus_dir() / file);
         std::vector<std::size_t> cuts;
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\n') cuts.push_back(i + 1);

@@ -22,8 +22,12 @@
 #include <string>
 
 #include "main_window.h"
+#include "test_support.h"
 
 namespace {
+
+using test_support::read_file;
+using test_support::write_file;
 
 // The seven sections with the 17 keys that the form reads, values in assorted letter case.
 const char* const form_config =
@@ -51,18 +55,6 @@ const char* const form_config =
     "[DEPTHS]\n"
     "min = 1100\n"
     "max = abc\n";
-
-std::string read_file(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const QString& path, const std::string& text) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << text;
-}
 
 std::string without_line(std::string text, const std::string& line) {
     const auto at = text.find(line + "\n");

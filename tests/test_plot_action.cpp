@@ -22,10 +22,15 @@
 #include "config_store.h"
 #include "figure.h"
 #include "main_window.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::ConsoleCapture;
+using test_support::read_file;
+using test_support::write_file;
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
@@ -60,35 +65,11 @@ const char* const form_config =
     "min = 1100\n"
     "max = 1500\n";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
 }
-
-// What the program writes on std::cout while one of these lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~ConsoleCapture() { std::cout.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
 
 QWidget* window() {
     return gui::current_window();

@@ -13,21 +13,13 @@
 #include "config_store.h"
 #include "log_plot.h"
 #include "plot_job.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CoutCapture {
-  public:
-    CoutCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
+using test_support::ConsoleCapture;
 
 using Section = std::pair<std::string, std::vector<std::pair<std::string, std::string>>>;
 
@@ -110,22 +102,11 @@ const char* const small_log =
 class PlotJob : public ::testing::Test {
   protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("varendo_plot_job_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "input_files");
-        std::ofstream(dir_ / "input_files" / "well.las") << small_log;
-        std::ofstream(dir_ / "input_files" / "x.las") << small_log;
-        fs::current_path(dir_);
+        fs::create_directories("input_files");
+        std::ofstream("input_files/well.las") << small_log;
+        std::ofstream("input_files/x.las") << small_log;
     }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    fs::path old_, dir_;
+    test_support::ScopedWorkDir work_{"varendo-plot-job"};
 };
 
 std::string report(const std::string& arg_text) {
@@ -218,7 +199,7 @@ TEST_F(PlotJob, FailureReports) {
     };
     for (const auto& c : cases) {
         engine_settings(c.edits);
-        CoutCapture capture;
+        ConsoleCapture capture;
         const int result = ftype_las(c.type);
         const std::string console = capture.text();
         const std::string label = settings_text(c.edits);

@@ -13,24 +13,15 @@
 #include "failure.h"
 #include "las.h"
 #include "log_plot.h"
+#include "test_support.h"
 #include "track_scales.h"
 
 namespace {
 
+using test_support::ConsoleCapture;
+
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf_value = std::numeric_limits<double>::infinity();
-
-// Redirects std::cout for the life of the object.
-class CoutCapture {
-  public:
-    CoutCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~CoutCapture() { std::cout.rdbuf(old_); }
-    std::string text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
 
 struct Column {
     std::string mnemonic;
@@ -78,7 +69,7 @@ Outcome run_first_phase(las::LasLog& log, double dmin, double dmax,
                         const std::vector<std::string>& curves, const std::string& tracks,
                         const std::vector<TrackSpec>& track_list) {
     Outcome out;
-    CoutCapture capture;
+    ConsoleCapture capture;
     try {
         out.scales = work_out_track_scales(log, dmin, dmax, curves, tracks, track_list);
     } catch (...) {

@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::read_file;
 
 const std::string program = VARENDO_BUILD_DIR "/varendo-plot";
 
@@ -27,13 +31,6 @@ struct CommandRun {
     int exit_code = -1;
     std::string out, err;
 };
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the command in the current directory, its two output streams into files.
 CommandRun run(const std::vector<std::string>& args) {
@@ -109,23 +106,13 @@ std::string log_text(double rt_scale) {
 class VarendoPlot : public ::testing::Test {
   protected:
     void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("varendo_plot_cmd_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "input_files");
-        fs::current_path(dir_);
+        fs::create_directories("input_files");
         std::ofstream("config.txt") << stored_settings;
         std::ofstream("input_files/well.las") << log_text(1.0);
         std::ofstream("input_files/other.las") << log_text(10.0);
         QImage logo(120, 40, QImage::Format_RGB32);
         logo.fill(QColor(0, 120, 200));
         ASSERT_TRUE(logo.save("ornel.png", "PNG"));
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
     }
     void set_setting(const std::string& line, const std::string& replacement) {
         std::string text = stored_settings;
@@ -140,7 +127,7 @@ class VarendoPlot : public ::testing::Test {
         for (const auto& e : fs::directory_iterator("output_files")) found.push_back(e.path());
         return found;
     }
-    fs::path old_, dir_;
+    test_support::ScopedWorkDir work_{"varendo-plot-cmd"};
 };
 
 const std::string range_lines_well =

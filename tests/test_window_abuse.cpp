@@ -21,10 +21,14 @@
 #include "config_store.h"
 #include "figure.h"
 #include "main_window.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using test_support::ConsoleCapture;
+using test_support::read_file;
 
 enum class Change { none, upper, lower };
 
@@ -95,13 +99,6 @@ std::vector<Awkward> awkward_texts() {
     };
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
     std::error_code error;
@@ -110,20 +107,6 @@ std::set<std::string> names_in(const fs::path& folder) {
     }
     return names;
 }
-
-// What the program writes on std::cout while one of these lives.
-class ConsoleCapture {
-  public:
-    ConsoleCapture() : old_(std::cout.rdbuf(text_.rdbuf())) {}
-    ~ConsoleCapture() { std::cout.rdbuf(old_); }
-    ConsoleCapture(const ConsoleCapture&) = delete;
-    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
-    std::string text() const { return text_.str(); }
-
-  private:
-    std::ostringstream text_;
-    std::streambuf* old_;
-};
 
 // The value as the saved file gives it back: with the action's case change, and without the
 // blanks at its ends, which a load drops.
