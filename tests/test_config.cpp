@@ -148,7 +148,8 @@ TEST(ConfigStore, RefusesTextItCannotReadWithTheLine) {
           Case{std::string("[A]\nkey = 1\0zzz\n", 15), "NUL"},
           Case{"[A]\n[TRACK type = 0\n", "config.txt: line 2:"},
           Case{"[A] key = 1\n", "config.txt: line 1:"}, Case{"[]\n", "config.txt: line 1:"},
-          Case{"[A]\r\nk = v\r\n# c\rloose\n", "config.txt: line 4:"}}) {
+          Case{"[A]\r\nk = v\r\n# c\rloose\n", "config.txt: line 4:"},
+          Case{"[A]\n[B]2]\n", "config.txt: line 2:"}, Case{"[ ]\n", "config.txt: line 1:"}}) {
         ConfigStore c;
         try {
             c.load_text(k.text);

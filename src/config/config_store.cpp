@@ -59,10 +59,12 @@ std::string check_lines(std::string_view text, std::string_view name) {
         }
         seen_entry = true;
         trailing.clear();
-        // A section line is "[NAME]" and nothing else: SimpleIni would drop what follows the
-        // bracket, and would take a line that opens a bracket but never closes it as a section.
+        // A section line is "[NAME]" and nothing else: SimpleIni ends the name at the first
+        // bracket and drops what follows it, and takes a line that opens a bracket but never
+        // closes it as a section.
         const auto eq = line.find('=');
-        const bool section = line.front() == '[' && line.back() == ']' && line.size() > 2;
+        const bool section = line.front() == '[' && line.find(']') == line.size() - 1 &&
+                             !trimmed(line.substr(1, line.size() - 2)).empty();
         const bool key = line.front() != '[' && eq != std::string_view::npos && eq > 0;
         if (!section && !key) {
             throw ConfigFileError(std::string(name) + ": line " + std::to_string(number) +
