@@ -156,7 +156,7 @@ QFont figure_font(int size_pt) {
 }
 
 void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& look) {
-    const TrackSpec& spec = input.tracks[look.index];
+    const TrackSpec& track = input.tracks[look.index];
     const TrackScale& scale = input.scales[look.index];
     const std::string name = look.title.toStdString();
     QCPAxis& depth_axis = *rect.axis(QCPAxis::atLeft);
@@ -164,15 +164,15 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
 
     // Everything that can fail is checked first, in the order of the drawing steps: the
     // curves, the scale, the depth limits, the horizontal limits.
-    const bool both_curves = spec.chan1 != spec.chan2;
+    const bool both_curves = track.chan1 != track.chan2;
     const std::vector<double>* chan1 =
-        both_curves ? &curve_values(*input.log, spec.chan1) : nullptr;
-    const std::vector<double>& chan2 = curve_values(*input.log, spec.chan2);
-    if (spec.scale != "linear" && spec.scale != "log") {
-        throw Failure(name + ": '" + spec.scale +
+        both_curves ? &curve_values(*input.log, track.chan1) : nullptr;
+    const std::vector<double>& chan2 = curve_values(*input.log, track.chan2);
+    if (track.scale != "linear" && track.scale != "log") {
+        throw Failure(name + ": '" + track.scale +
                       "' is not a valid scale; the scales are 'linear' and 'log'");
     }
-    const bool log_scale = spec.scale == "log";
+    const bool log_scale = track.scale == "log";
     const AxisEnds depth =
         axis_ends(input.user_depth_min, input.user_depth_max, false, name + " depth axis");
     const AxisEnds across =
@@ -182,9 +182,9 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
     std::vector<QCPAbstractPlottable*> lines;
     if (both_curves) {
         lines.push_back(add_line(rect, depth_values, *chan1, depth,
-                                 QString::fromStdString(spec.chan1), look.chan1_colour));
+                                 QString::fromStdString(track.chan1), look.chan1_colour));
     }
-    lines.push_back(add_line(rect, depth_values, chan2, depth, QString::fromStdString(spec.chan2),
+    lines.push_back(add_line(rect, depth_values, chan2, depth, QString::fromStdString(track.chan2),
                              look.chan2_colour));
 
     value_axis.setScaleType(log_scale ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
