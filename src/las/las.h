@@ -14,7 +14,7 @@ namespace las {
 // Raised for a file that can't be read as a log. what() names the file and, for a parse error,
 // the line: "well.las: line 6301: 1 value where 4 curves are declared".
 class LasError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -34,7 +34,7 @@ struct Curve {
 };
 
 class LasLog {
-public:
+  public:
     // ---- header ----
     std::string version() const;  // "1.2", "2.0", "3.0"; "2.0" for a new log
     bool wrapped() const;         // WRAP YES in the file read
@@ -65,7 +65,7 @@ public:
     // Removes a curve by mnemonic; returns false when the log has none of that name.
     bool remove_curve(std::string_view mnemonic);
 
-private:
+  private:
     friend class Reader;
     std::vector<HeaderItem> version_items_;
     std::vector<HeaderItem> well_;
