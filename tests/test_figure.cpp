@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "axis_ends.h"
+#include "axis_tickers.h"
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
+#include "legend_placement.h"
 #include "line_reduction.h"
 #include "log_figure.h"
 #include "log_plot.h"
@@ -694,7 +696,7 @@ TEST_F(FigureTest, ManyDecadesKeepTheirTicksWithFewerLabels) {
     EXPECT_LE(std::count_if(look.labels.begin(), look.labels.end(),
                             [](const QString& label) { return !label.isEmpty(); }),
               8);
-    EXPECT_EQ(look.labels.front(), "1");
+    EXPECT_EQ(look.labels.front(), "1e0");  // shown as 10 with a raised 0, like the others
 }
 
 TEST_F(FigureTest, DepthAxisPutsTheWindowsFirstEndAtTheTop) {
@@ -879,6 +881,306 @@ TEST(ReduceLine, AMillionSamplesBecomeAFewPerRow) {
     const auto points = reduce_line(depth, values, 1000.0, 2000.0, 2000);
     EXPECT_LE(points.size(), 4u * 2000u);
     EXPECT_GE(points.size(), 2000u);
+}
+
+// ---- legends -----------------------------------------------------------------------------
+
+Qt::Alignment legend_place(const QCustomPlot& figure, int track) {
+    return figure.axisRects()[track]->insetLayout()->insetAlignment(0);
+}
+
+// Track 1 runs from 0 to 100 across and from 1000 to 2000 down; B stays at 50 (the middle)
+// unless a case says otherwise.
+TEST_F(FigureTest, LegendTakesThePlaceThatHidesLeast) {
+    struct Case {
+        std::string what;
+        std::function<double(double)> a;
+        std::function<double(double)> b;
+        Qt::Alignment place;
+    };
+    const auto middle = [](double) { return 50.0; };
+    const std::vector<Case> cases{
+        {"nothing near the top right", middle, middle, Qt::AlignTop | Qt::AlignRight},
+        {"along the right edge at the top", [](double d) { return d < 1300 ? 96.0 : 50.0; }, middle,
+         Qt::AlignTop | Qt::AlignLeft},
+        {"along the left edge", [](double) { return 3.0; }, [](double) { return 6.0; },
+         Qt::AlignTop | Qt::AlignRight},
+        {"filling the top right corner",
+         [](double d) { return d < 1150 ? (int(d) % 2 ? 60.0 : 100.0) : 30.0; },
+         [](double) { return 30.0; }, Qt::AlignTop | Qt::AlignLeft},
+        {"filling both top corners",
+         [](double d) { return d < 1150 ? (int(d) % 2 ? 0.0 : 100.0) : 50.0; }, middle,
+         Qt::AlignBottom | Qt::AlignLeft},
+        {"a constant curve on the frame", [](double) { return 100.0; }, middle,
+         Qt::AlignTop | Qt::AlignRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const las::LasLog log = make_log({{"A", "GAPI", c.a},
+                                          {"B", "GAPI", c.b},
+                                          {"C", "OHMM", [](double) { return 5.0; }},
+                                          {"D", "OHMM", [](double) { return 8.0; }}});
+        const auto figure = build_log_figure(input_for(log), "ornel.png");
+        EXPECT_EQ(legend_place(*figure, 0), c.place);
+    }
+
+    // Samples 40 m apart; in the window 1020 to 1420 the first segment of A runs from above
+    // the window, beyond the right end, to the middle: no sample lies in the top right box,
+    // yet the segment crosses it.
+    const las::LasLog sparse =
+        make_log({{"A", "GAPI", [](double d) { return d < 1020 ? 150.0 : 50.0; }},
+                  {"B", "GAPI", [](double) { return 50.0; }},
+                  {"C", "OHMM", [](double) { return 5.0; }},
+                  {"D", "OHMM", [](double) { return 8.0; }}},
+                 26, 40.0);
+    FigureInput input = input_for(sparse);
+    input.user_depth_min = 1020.0;
+    input.user_depth_max = 1420.0;
+    const auto figure = build_log_figure(input, "ornel.png");
+    EXPECT_EQ(legend_place(*figure, 0), Qt::AlignTop | Qt::AlignLeft);
+}
+
+TEST(LegendPlace, CountsEveryPieceOfLineAndPrefersTheTopRightOnATie) {
+    const QRectF area(0, 0, 300, 500);
+    const QSizeF size(60, 30);
+    const auto line = [](std::initializer_list<QPointF> points) { return QPolygonF(points); };
+    struct Case {
+        std::string what;
+        std::vector<QPolygonF> lines;
+        Qt::Alignment place;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"no lines", {}, Qt::AlignTop | Qt::AlignRight},
+             {"one segment across the top, samples outside every box",
+              {line({{-50, 10}, {350, 10}})},
+              Qt::AlignBottom | Qt::AlignLeft},
+             {"lines everywhere but less in the left middle",
+              {line({{0, 5}, {300, 5}}), line({{0, 495}, {300, 495}}), line({{295, 0}, {295, 500}}),
+               line({{150, 0}, {150, 500}}), line({{5, 0}, {5, 200}}), line({{5, 300}, {5, 500}}),
+               line({{20, 250}, {30, 250}})},
+              Qt::AlignVCenter | Qt::AlignLeft},
+             {"a missing point breaks the line",
+              {line({{240, 10}, {qQNaN(), qQNaN()}, {240, 490}})},
+              Qt::AlignTop | Qt::AlignRight},
+         }) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(best_legend_place(area, size, c.lines), c.place);
+    }
+    EXPECT_DOUBLE_EQ(covered_length(QRectF(0, 0, 10, 10), {line({{-10, 5}, {20, 5}})}), 10.0);
+}
+
+// The top right is where the legend would stand by default: a curve there stays visible.
+TEST_F(FigureTest, ACurveAlongTheTopRightStaysVisibleInTheJpeg) {
+    const las::LasLog log =
+        make_log({{"A", "GAPI", [](double d) { return d < 1300 ? 96.0 : 50.0; }},
+                  {"B", "GAPI", [](double) { return 50.0; }},
+                  {"C", "OHMM", [](double) { return 5.0; }},
+                  {"D", "OHMM", [](double) { return 8.0; }}});
+    const FigureInput input = input_for(log);
+    const Drawn drawn = draw(input);
+    const QRect area = track_areas(input)[0];
+    const QRect top_right(area.left() + area.width() * 3 / 4, area.top(), area.width() / 4,
+                          area.height() / 4);
+    // The line 96 % across inks (nearly) every row of the band.
+    EXPECT_GT(ink_in(drawn.image, top_right, Ink::red).box.height(), top_right.height() * 9 / 10);
+}
+
+// Each legend label keeps every character in the JPEG: a label with underscores inks more
+// than the same label with blanks in their place.
+TEST_F(FigureTest, LegendLabelsKeepTheirUnderscoresInTheJpeg) {
+    const auto dark_in_legends = [&](const std::string& a, const std::string& b) {
+        las::LasLog log = make_log({{a, "GAPI", [](double) { return 20.0; }},
+                                    {b, "GAPI", [](double) { return 30.0; }},
+                                    {"C", "OHMM", [](double) { return 5.0; }},
+                                    {"D", "OHMM", [](double) { return 8.0; }}});
+        FigureInput input = input_for(log);
+        input.tracks[0].chan1 = a;
+        input.tracks[0].chan2 = b;
+        fs::remove_all("output_files");
+        const QImage image = draw(input).image.convertToFormat(QImage::Format_RGB32);
+        const auto figure = build_log_figure(input, "ornel.png");
+        auto* legend =
+            qobject_cast<QCPLegend*>(figure->axisRects()[0]->insetLayout()->elementAt(0));
+        std::vector<int> dark_per_item;
+        for (int i = 0; i < legend->itemCount(); ++i) {
+            const QRectF r = legend->item(i)->outerRect();
+            const QRect box = QRectF(r.topLeft() * jpeg_scale, r.size() * jpeg_scale)
+                                  .toRect()
+                                  .adjusted(0, -2, 0, 4);
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 160;
+            }
+            dark_per_item.push_back(dark);
+        }
+        return dark_per_item;
+    };
+    const std::vector<int> underscores = dark_in_legends("HD1_PPC2", "GR_A_B");
+    const std::vector<int> blanks = dark_in_legends("HD1 PPC2", "GR A B");
+    ASSERT_EQ(underscores.size(), 2u);
+    ASSERT_EQ(blanks.size(), 2u);
+    // An underscore is some 14 x 2 pixels at 200 dpi.
+    EXPECT_GE(underscores[0] - blanks[0], 15);
+    EXPECT_GE(underscores[1] - blanks[1], 2 * 15);
+}
+
+// ---- edges -------------------------------------------------------------------------------
+
+// A constant curve at the track's automatic maximum and one at its minimum lie on the frame;
+// both show, alike.
+TEST_F(FigureTest, CurvesAtEitherEndOfTheRangeShowAlike) {
+    const las::LasLog log = make_log({{"A", "IN", [](double) { return 8.5; }},
+                                      {"B", "IN", [](double) { return 36.0; }},
+                                      {"C", "OHMM", [](double) { return 5.0; }},
+                                      {"D", "OHMM", [](double) { return 8.0; }}});
+    FigureInput input = input_for(log);
+    input.scales[0] = {8.5, 36.0, {1, 10}, "IN"};
+    const Drawn drawn = draw(input);
+    const QRect area = track_areas(input)[0];
+    // Below the legend, a strip 6 pixels wide on each side of each frame line.
+    const QRect left(area.left() - 6, area.top() + area.height() / 4, 13, area.height() / 2);
+    const QRect right(area.right() + 1 - 6, left.top(), 13, left.height());
+    const InkSpread at_min = ink_in(drawn.image, left, Ink::red);
+    const InkSpread at_max = ink_in(drawn.image, right, Ink::blue);
+    EXPECT_GE(at_min.box.height(), left.height() - 1);
+    EXPECT_GE(at_max.box.height(), right.height() - 1);
+    // Alike: at least one pixel of full colour in every row on both sides (where the line
+    // straddles pixels, its edges blend with the frame or the background).
+    EXPECT_GE(at_min.count, left.height());
+    EXPECT_GE(at_max.count, right.height());
+}
+
+// ---- ticks -------------------------------------------------------------------------------
+
+std::vector<double> decades_below(double axis_max) {
+    std::vector<double> decades;
+    for (double p = 1.0; p < axis_max; p *= 10) decades.push_back(p);
+    return decades;
+}
+
+// No two labels of one axis touch, and every label lies inside the figure.
+void expect_labels_apart_and_inside(const QCPAxis& axis) {
+    const std::vector<QRectF> boxes = tick_label_boxes(axis);
+    const QRectF figure(0, 0, 864, 576);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(figure.contains(boxes[i])) << i;
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+        }
+    }
+}
+
+QVector<double> sub_ticks(QCPAxis& axis) {
+    QVector<double> ticks, subs;
+    QVector<QString> labels;
+    axis.ticker()->generate(axis.range(), QLocale::c(), 'g', 6, ticks, &subs, &labels);
+    return subs;
+}
+
+TEST_F(FigureTest, LogAxesLabelDecadesInOneFormApartWithMinorTicksThroughout) {
+    const las::LasLog log = four_curve_log();
+    struct Case {
+        double lower, upper;
+        bool powers;  // labels as 10 with a raised exponent
+        // Minor ticks run from end to end; a power of ten that is no decade tick (below 1, or
+        // the right end) gets one too.
+        double first_minor;
+        double last_minor;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.2, 2000.0, false, 0.2, 2000.0},
+             {1.0, 1000.0, false, 2.0, 1000.0},
+             {0.1, 2e7, true, 0.1, 2e7},
+             {1e-5, 1e16, true, 1e-5, 1e16},
+             {0.5, 1.0, false, 0.5, 1.0},
+         }) {
+        SCOPED_TRACE(std::to_string(c.lower) + " " + std::to_string(c.upper));
+        FigureInput input = input_for(log);
+        input.tracks[1].scale = "log";
+        input.scales[1] = {c.lower, c.upper, decades_below(c.upper), "OHMM"};
+        const auto figure = build_log_figure(input, "ornel.png");
+        QCPAxis& axis = *figure->axisRects()[1]->axis(QCPAxis::atBottom);
+        const QVector<double> ticks = axis.tickVector();
+        const QVector<QString> labels = axis.tickVectorLabels();
+        // Every decade below the right end has its tick, labelled or not.
+        QVector<double> expected;
+        for (const double d : decades_below(c.upper)) {
+            if (d >= c.lower) expected.append(d);
+        }
+        EXPECT_EQ(ticks, expected);
+        int labelled = 0;
+        for (const QString& label : labels) {
+            if (label.isEmpty()) continue;
+            ++labelled;
+            EXPECT_EQ(label.startsWith("1e"), c.powers) << label.toStdString();
+        }
+        if (!ticks.isEmpty()) {
+            EXPECT_GE(labelled, std::min<int>(ticks.size(), 3));
+        }
+        expect_labels_apart_and_inside(axis);
+        const QVector<double> minor = sub_ticks(axis);
+        ASSERT_FALSE(minor.isEmpty());
+        EXPECT_NEAR(minor.front(), c.first_minor, c.first_minor * 1e-9);
+        EXPECT_NEAR(minor.back(), c.last_minor, c.last_minor * 1e-9);
+    }
+}
+
+TEST_F(FigureTest, DepthAxisHasAboutTenNiceLabelsApart) {
+    const las::LasLog log = four_curve_log();
+    for (const auto& [top, bottom] :
+         std::vector<std::pair<double, double>>{{1100.0, 1200.0},
+                                                {1100.0, 1500.0},
+                                                {1000.0, 5667.0},
+                                                {1500.0, 1501.0},
+                                                {2363.2, 2692.2},
+                                                {1234567.0, 1234567.5}}) {
+        SCOPED_TRACE(std::to_string(top) + " " + std::to_string(bottom));
+        FigureInput input = input_for(log);
+        input.user_depth_min = top;
+        input.user_depth_max = bottom;
+        const auto figure = build_log_figure(input, "ornel.png");
+        QCPAxis& axis = *figure->axisRects()[0]->axis(QCPAxis::atLeft);
+        QVector<double> shown;
+        QStringList labels;
+        for (qsizetype i = 0; i < axis.tickVector().size(); ++i) {
+            if (!axis.range().contains(axis.tickVector()[i])) continue;
+            shown.append(axis.tickVector()[i]);
+            labels << axis.tickVectorLabels()[i];
+        }
+        EXPECT_GE(shown.size(), 7);
+        EXPECT_LE(shown.size(), 13);
+        // A nice step: 1, 2, 2.5 or 5 x 10^k.
+        const double step = shown[1] - shown[0];
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        EXPECT_TRUE(std::abs(mantissa - 1) < 1e-6 || std::abs(mantissa - 2) < 1e-6 ||
+                    std::abs(mantissa - 2.5) < 1e-6 || std::abs(mantissa - 5) < 1e-6)
+            << step;
+        for (const QString& label : labels) {
+            EXPECT_FALSE(std::regex_search(label.toStdString(), std::regex(R"(\.\d*0$|e)")))
+                << label.toStdString();
+        }
+        EXPECT_FALSE(sub_ticks(axis).isEmpty());
+        expect_labels_apart_and_inside(axis);
+    }
+}
+
+TEST_F(FigureTest, LinearEndLabelsShowInFullInsideTheFigure) {
+    const las::LasLog log = four_curve_log();
+    for (const auto& [lower, upper] : std::vector<std::pair<double, double>>{
+             {-123456.789, 9876543.25}, {0.30000000000000004, 1e-5}, {-98765.4321, 12345678.9}}) {
+        FigureInput input = input_for(log);
+        input.scales[0] = {lower, upper, {}, "GAPI"};
+        input.scales[1] = {upper, lower, {}, "OHMM"};
+        const auto figure = build_log_figure(input, "ornel.png");
+        for (QCPAxisRect* rect : figure->axisRects()) {
+            expect_labels_apart_and_inside(*rect->axis(QCPAxis::atBottom));
+        }
+        const QCPAxis& axis = *figure->axisRects()[0]->axis(QCPAxis::atBottom);
+        if (lower == -123456.789) {
+            EXPECT_EQ(axis.tickVectorLabels(), QVector<QString>({"-123456.789", "9876543.25"}));
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "axis_ends.h"
+#include "axis_tickers.h"
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
@@ -42,6 +43,7 @@ QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& dep
     curve->data()->set(points, true);
     curve->setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     curve->setName(name);
+    curve->setLayer(QStringLiteral("curves"));
     return curve;
 }
 
@@ -60,62 +62,69 @@ void style_axis(QCPAxis& axis) {
     axis.grid()->setZeroLinePen(Qt::NoPen);
 }
 
-// The top and right axes only close the frame.
+// The top and right axes only close the frame. QCustomPlot maps a range onto one unit more
+// than the rect's last column and row (the right end lies at right() + 1, the top end at
+// top() - 1); moved out by that unit, the frame runs through both ends of the range, as the
+// left and bottom axes do.
 void style_frame_axis(QCPAxis& axis) {
     axis.setVisible(true);
+    axis.setOffset(1);
     axis.setBasePen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap));
     axis.setTicks(false);
     axis.setTickLabels(false);
     axis.grid()->setVisible(false);
 }
 
-QString tick_label(double value) {
-    return QString::number(value, 'g', 7);
+// The two end labels of a linear track: up to ten significant digits, so that -123456.789
+// reads in full and 0.30000000000000004 reads 0.3.
+QString end_label(double value) {
+    return QString::number(value, 'g', 10);
 }
 
 // Tick labels are centred on their ticks, so a label at an end of the axis reaches half its
-// width past the frame; the margins keep room for it, also at the figure's right edge.
-void keep_room_for_end_labels(QCPAxisRect& rect, const QCPAxis& axis,
-                              const QMap<double, QString>& ticks) {
-    const QCPRange range = axis.range();
-    QString first;
-    QString last;
-    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-        if (!range.contains(it.key()) || it.value().isEmpty()) continue;
-        if (first.isNull()) first = it.value();
-        last = it.value();
-    }
-    if (first.isNull()) return;
+// width past the frame; the margins keep room for it, also at the figure's edges. `first` and
+// `last` are the widest labels that can stand at the left and the right end.
+void keep_room_for_end_labels(QCPAxisRect& rect, const QCPAxis& axis, double first, double last) {
     if (axis.rangeReversed()) std::swap(first, last);
-    const QFontMetrics metrics(axis.tickLabelFont());
     QMargins margins = rect.minimumMargins();
-    margins.setLeft(std::max(margins.left(), metrics.horizontalAdvance(first) / 2 + 8));
-    margins.setRight(std::max(margins.right(), metrics.horizontalAdvance(last) / 2 + 8));
+    margins.setLeft(std::max(margins.left(), int(std::ceil(first / 2)) + 8));
+    margins.setRight(std::max(margins.right(), int(std::ceil(last / 2)) + 8));
     rect.setMinimumMargins(margins);
 }
 
 void set_horizontal_ticks(QCPAxisRect& rect, QCPAxis& axis, const TrackScale& scale,
                           bool log_scale) {
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    const QFont font = axis.tickLabelFont();
     if (log_scale) {
-        // Every decade has its tick; beyond eight decades in view only every n-th is labelled,
-        // so that the labels don't run into each other.
-        const QCPRange range = axis.range();
-        const auto in_view = std::count_if(scale.decade_ticks.begin(), scale.decade_ticks.end(),
-                                           [&](double tick) { return range.contains(tick); });
-        const long every = std::max<long>(1, (in_view + 7) / 8);
-        long counted = 0;
+        auto ticker = QSharedPointer<LogDecadeTicker>::create(axis, scale.decade_ticks);
+        axis.setTicker(ticker);
+        // "1e8" labels show as 10 with a raised 8.
+        axis.setNumberFormat(QStringLiteral("gb"));
+        // The end labels depend on the thinning, which depends on the axis's length: keep
+        // room for the outermost decades in view in either form.
+        std::vector<double> shown;
         for (const double tick : scale.decade_ticks) {
-            const bool labelled = !range.contains(tick) || counted++ % every == 0;
-            ticker->addTick(tick, labelled ? tick_label(tick) : QString());
+            if (axis.range().contains(tick)) shown.push_back(tick);
         }
-        ticker->setSubTickCount(8);  // 2 to 9 between decades: linear steps in value
+        if (shown.empty()) return;
+        const auto widest = [&](double decade) {
+            const QString plain = QString::number(decade, 'f', 0);
+            const QString power = QStringLiteral("1e%1").arg(std::lround(std::log10(decade)));
+            return std::max(tick_label_size(font, plain).width(),
+                            tick_label_size(font, power).width());
+        };
+        keep_room_for_end_labels(rect, axis, widest(shown.front()), widest(shown.back()));
     } else {
-        ticker->addTick(scale.axis_min, tick_label(scale.axis_min));
-        ticker->addTick(scale.axis_max, tick_label(scale.axis_max));
+        auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+        ticker->addTick(scale.axis_min, end_label(scale.axis_min));
+        ticker->addTick(scale.axis_max, end_label(scale.axis_max));
+        axis.setTicker(ticker);
+        const double lower = std::min(scale.axis_min, scale.axis_max);
+        const double upper = std::max(scale.axis_min, scale.axis_max);
+        // Widths in the order the ends appear on an axis that runs from lower to upper.
+        keep_room_for_end_labels(rect, axis, tick_label_size(font, end_label(lower)).width(),
+                                 tick_label_size(font, end_label(upper)).width());
     }
-    axis.setTicker(ticker);
-    keep_room_for_end_labels(rect, axis, ticker->ticks());
 }
 
 void add_title(QCPAxisRect& rect, const QString& text) {
@@ -141,6 +150,9 @@ void add_legend(QCPAxisRect& rect, const std::vector<QCPAbstractPlottable*>& lin
     legend->setMargins(QMargins(6, 3, 6, 3));
     legend->setRowSpacing(0);
     for (QCPAbstractPlottable* line : lines) line->addToLegend(legend);
+    // An item draws clipped to its own box; the box reaches a little below the text, so that
+    // an underscore, which sits at the bottom of the text's height, is never cut off.
+    for (int i = 0; i < legend->itemCount(); ++i) legend->item(i)->setMargins(QMargins(0, 1, 0, 3));
 }
 
 }  // namespace
@@ -198,7 +210,7 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
     for (QCPAxis* axis : {&depth_axis, &value_axis}) style_axis(*axis);
     // Depths as plain numbers ("1000000", "1520.5"), not QCustomPlot's "1·10⁶".
     depth_axis.setNumberFormat(QStringLiteral("g"));
-    depth_axis.setNumberPrecision(10);
+    depth_axis.setTicker(QSharedPointer<DepthTicker>::create(depth_axis));
     style_frame_axis(*rect.axis(QCPAxis::atTop));
     style_frame_axis(*rect.axis(QCPAxis::atRight));
     set_horizontal_ticks(rect, value_axis, scale, log_scale);

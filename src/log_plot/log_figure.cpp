@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "figure.h"
 #include "figure_track.h"
+#include "legend_placement.h"
 #include "log_plot.h"
 
 namespace {
@@ -86,6 +87,26 @@ QCPItemPixmap* find_logo(QCustomPlot& figure) {
     return nullptr;
 }
 
+void keep_logo_inside(QCustomPlot& figure) {
+    QCPItemPixmap* logo = find_logo(figure);
+    QCPAxisRect* rect = logo ? logo->bottomRight->axisRect() : nullptr;
+    if (rect == nullptr) return;
+    constexpr int edge = 4;
+    for (int pass = 0; pass < 4; ++pass) {
+        const QRectF box(logo->topLeft->pixelPosition(), logo->pixmap().deviceIndependentSize());
+        const double above = edge - box.top();
+        const double beyond = box.right() - (figure_width_pt - edge);
+        if (above <= 0 && beyond <= 0) break;
+        QMargins margins = rect->minimumMargins();
+        // A top margin larger by d moves the rect's top down by d and its height by d less:
+        // the logo moves down by 1.065 d. A right margin larger by d moves it left by 0.9 d.
+        if (above > 0) margins.setTop(rect->margins().top() + int(std::ceil(above / 1.065)));
+        if (beyond > 0) margins.setRight(rect->margins().right() + int(std::ceil(beyond / 0.9)));
+        rect->setMinimumMargins(margins);
+        update_layout(figure);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
@@ -96,6 +117,10 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
     figure->plotLayout()->clear();               // also removes the default legend
     figure->setAutoAddPlottableToLegend(false);  // each track has a legend of its own
     figure->plotLayout()->setRowSpacing(0);
+    // Curves lie above the frame, so that one along an end of its range shows on the frame
+    // line at either end alike; the legends stay above them.
+    figure->addLayer(QStringLiteral("curves"), figure->layer(QStringLiteral("axes")),
+                     QCustomPlot::limAbove);
 
     auto* title = new QCPTextElement(figure.get(), QString::fromStdString(log_plot_get_version()),
                                      figure_font(16));
@@ -132,25 +157,13 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
 
 // QCustomPlot's margins hold the axes and their labels (the tight layout); the logo above
 // track 2 is an item outside the layout, so the margins grow until it fits inside the figure.
+// The legend of each track then takes the place where it hides the least of its curves.
 void lay_out_log_figure(QCustomPlot& figure) {
     update_layout(figure);
-    QCPItemPixmap* logo = find_logo(figure);
-    QCPAxisRect* rect = logo ? logo->bottomRight->axisRect() : nullptr;
-    if (rect == nullptr) return;
-    constexpr int edge = 4;
-    for (int pass = 0; pass < 4; ++pass) {
-        const QRectF box(logo->topLeft->pixelPosition(), logo->pixmap().deviceIndependentSize());
-        const double above = edge - box.top();
-        const double beyond = box.right() - (figure_width_pt - edge);
-        if (above <= 0 && beyond <= 0) break;
-        QMargins margins = rect->minimumMargins();
-        // A top margin larger by d moves the rect's top down by d and its height by d less:
-        // the logo moves down by 1.065 d. A right margin larger by d moves it left by 0.9 d.
-        if (above > 0) margins.setTop(rect->margins().top() + int(std::ceil(above / 1.065)));
-        if (beyond > 0) margins.setRight(rect->margins().right() + int(std::ceil(beyond / 0.9)));
-        rect->setMinimumMargins(margins);
-        update_layout(figure);
-    }
+    keep_logo_inside(figure);
+    // The legends move inside their tracks only, which changes no margin.
+    place_legends(figure);
+    update_layout(figure);
 }
 
 void write_jpeg(QCustomPlot& figure, const std::string& path) {

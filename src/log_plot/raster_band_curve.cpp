@@ -152,3 +152,9 @@ void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>&
     painter->setBrush(Qt::NoBrush);
     draw_polyline_in_pieces(*painter, builder.path());
 }
+
+QRect RasterBandCurve::clipRect() const {
+    // QCustomPlot maps a horizontal range to [left, left + width] and a vertical one to
+    // [top - 1, bottom] in the figure's units: one more than the rect's pixels.
+    return QCPCurve::clipRect().adjusted(-1, -2, 1, 1);
+}
