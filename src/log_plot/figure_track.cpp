@@ -49,7 +49,7 @@ QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& dep
 
 void style_axis(QCPAxis& axis) {
     const QPen frame(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap);
-    axis.setBasePen(frame);
+    axis.setBasePen(Qt::NoPen);  // the frame item draws the line
     axis.setTickPen(frame);
     axis.setSubTickPen(QPen(Qt::black, 0.6));
     axis.setTickLength(0, 4);
@@ -62,14 +62,10 @@ void style_axis(QCPAxis& axis) {
     axis.grid()->setZeroLinePen(Qt::NoPen);
 }
 
-// The top and right axes only close the frame. QCustomPlot maps a range onto one unit more
-// than the rect's last column and row (the right end lies at right() + 1, the top end at
-// top() - 1); moved out by that unit, the frame runs through both ends of the range, as the
-// left and bottom axes do.
+// The top and right axes keep the layout's room for the frame; the frame itself is an item.
 void style_frame_axis(QCPAxis& axis) {
     axis.setVisible(true);
-    axis.setOffset(1);
-    axis.setBasePen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap));
+    axis.setBasePen(Qt::NoPen);
     axis.setTicks(false);
     axis.setTickLabels(false);
     axis.grid()->setVisible(false);
@@ -125,6 +121,28 @@ void set_horizontal_ticks(QCPAxisRect& rect, QCPAxis& axis, const TrackScale& sc
         keep_room_for_end_labels(rect, axis, tick_label_size(font, end_label(lower)).width(),
                                  tick_label_size(font, end_label(upper)).width());
     }
+}
+
+// The frame runs exactly through the ends of both ranges, where a curve at an end of its range
+// is drawn. The axes' own base lines can't serve: QCustomPlot maps a range one unit past the
+// rect's last column and row, and puts the right and top base lines there on vector devices
+// but not on raster ones, so the PDF and the JPEG would differ at the edges.
+void add_frame(QCPAxisRect& rect, QCPAxis& depth_axis, const AxisEnds& depth) {
+    auto* frame = new QCPItemRect(rect.parentPlot());
+    frame->setLayer(QStringLiteral("axes"));
+    frame->setClipToAxisRect(false);
+    frame->setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    frame->setBrush(Qt::NoBrush);
+    // Across, the rect's fractions (the range's ends whatever the scale and a shared axis
+    // do); down, the depth window itself.
+    for (QCPItemPosition* corner : {frame->topLeft, frame->bottomRight}) {
+        corner->setAxisRect(&rect);
+        corner->setAxes(rect.axis(QCPAxis::atBottom), &depth_axis);
+        corner->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        corner->setTypeY(QCPItemPosition::ptPlotCoords);
+    }
+    frame->topLeft->setCoords(0.0, depth.lower);
+    frame->bottomRight->setCoords(1.0, depth.upper);
 }
 
 void add_title(QCPAxisRect& rect, const QString& text) {
@@ -213,6 +231,7 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
     depth_axis.setTicker(QSharedPointer<DepthTicker>::create(depth_axis));
     style_frame_axis(*rect.axis(QCPAxis::atTop));
     style_frame_axis(*rect.axis(QCPAxis::atRight));
+    add_frame(rect, depth_axis, depth);
     set_horizontal_ticks(rect, value_axis, scale, log_scale);
 
     add_title(rect, look.title);

@@ -125,6 +125,7 @@ void draw_polyline_in_pieces(QPainter& painter, const QVector<QPointF>& path) {
 }  // namespace
 
 void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    clip_to_range(painter);
     if (painter->modes().testFlag(QCPPainter::pmVectorized)) {
         QCPCurve::drawCurveLine(painter, lines);
         return;
@@ -154,7 +155,16 @@ void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>&
 }
 
 QRect RasterBandCurve::clipRect() const {
-    // QCustomPlot maps a horizontal range to [left, left + width] and a vertical one to
-    // [top - 1, bottom] in the figure's units: one more than the rect's pixels.
-    return QCPCurve::clipRect().adjusted(-1, -2, 1, 1);
+    // Whole units only; drawCurveLine narrows it to half the pen's width.
+    return QCPCurve::clipRect().adjusted(-1, 0, 1, 0);
+}
+
+// QCustomPlot maps a horizontal range to [left, left + width] of the rect: a line at either end
+// keeps its full width, and nothing reaches further out.
+void RasterBandCurve::clip_to_range(QCPPainter* painter) const {
+    const QRect rect = keyAxis()->axisRect()->rect();
+    const double half = std::max(painter->pen().widthF(), 1.0) / 2;
+    painter->setClipRect(
+        QRectF(rect.left() - half, rect.top() - 1.0, rect.width() + 2 * half, rect.height()),
+        Qt::IntersectClip);
 }

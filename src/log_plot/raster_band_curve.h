@@ -15,8 +15,9 @@ class RasterBandCurve : public QCPCurve {
     using QCPCurve::QCPCurve;
 
   protected:
-    // The track's plotting area widened by a point on every side: a line along an end of the
+    // The track's plotting area widened by half the pen across: a line along an end of the
     // range lies on the frame, and would otherwise lose the half of its width beyond it.
     QRect clipRect() const override;
+    void clip_to_range(QCPPainter* painter) const;
     void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 };
