@@ -2,6 +2,7 @@
 // config.txt and plots with the stored settings, as a Plot press right after start would; it
 // never writes config.txt. Several inputs are plotted by the batch runner in worker processes
 // (Qt's widgets and QCustomPlot live on one thread), each worker this program in its worker mode.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -185,6 +186,12 @@ int run_batch(const Options& options, const char* argv0) {
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
     if (options.worker) {
+        // A worker draws one figure after another, each with images of several megabytes. By
+        // default glibc maps each of them afresh and unmaps it when freed, so every plot pays the
+        // page faults again (a third of a plot's time): keep such blocks in the heap instead and
+        // give back only a large free top.
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
         const auto app = plot_press::start_application(argv[0], options.open_pdf);
         return batch::serve_jobs(STDIN_FILENO, batch::worker_result_fd,
                                  [](const std::string& file) { return plot_press::plot(file); });
