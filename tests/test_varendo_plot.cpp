@@ -481,3 +481,48 @@ TEST_F(VarendoPlot, ACrashCostsOnlyItsOwnLog) {
     EXPECT_EQ(records.at("other.las").status, "ok");
     EXPECT_TRUE(fs::exists(records.at("other.las").pdf));
 }
+
+TEST_F(VarendoPlot, OnATerminalOneProgressLine) {
+    // Standard error on a pseudo-terminal; standard output into a file as before.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+    std::vector<std::string> all = {program, "-j", "2", "well.las", "nope.las", "other.las"};
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, slave_name.c_str(), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Read the terminal while the command runs, so that it never waits for room there.
+    std::string screen;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    int status = 0;
+    for (int i = 0; i < 6000; ++i) {  // at most a minute
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(master, buf, sizeof buf)) > 0) screen.append(buf, static_cast<size_t>(n));
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        usleep(10000);
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+        screen.append(buf, static_cast<size_t>(n));
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    EXPECT_EQ(screen.find("[1/3] well.las"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\r\x1b[K[3/3] 1 failed"), std::string::npos) << screen;
+    EXPECT_TRUE(screen.ends_with("\r\n")) << screen;  // the last state stays, on a line of its own
+    const std::string out = read_file("stdout.txt");
+    EXPECT_NE(out.find("Config File Error !"), std::string::npos) << out;
+    EXPECT_NE(out.find("other_summary.pdf\n"), std::string::npos) << out;
+}
