@@ -28,13 +28,27 @@ std::optional<unsigned> whole_number(std::string_view text) {
 }
 
 // One spelling for one file: absolute, "." and ".." resolved, and symbolic links resolved as far
-// as the path exists (the stamp folder never does yet).
-std::string comparable(const std::string& path) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    if (ec) p = fs::absolute(path, ec).lexically_normal();
-    return p.string();
-}
+// as the path exists (the stamp folder never does yet). Folders are resolved once each: a list
+// of tens of thousands of inputs shares a few.
+class Comparable {
+  public:
+    std::string operator()(const std::string& path) {
+        const fs::path p(path);
+        const std::string parent = p.parent_path().string();
+        auto found = folders_.find(parent);
+        if (found == folders_.end()) found = folders_.emplace(parent, resolved(parent)).first;
+        return (found->second / p.filename()).lexically_normal().string();
+    }
+
+  private:
+    static fs::path resolved(const std::string& folder) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(folder.empty() ? "." : folder, ec);
+        fs::path p = fs::weakly_canonical(absolute, ec);
+        return ec ? absolute.lexically_normal() : p;
+    }
+    std::unordered_map<std::string, fs::path> folders_;
+};
 
 }  // namespace
 
@@ -94,6 +108,7 @@ std::vector<std::string> planned_writes(const std::string& file, const std::stri
 
 std::optional<Collision> find_collision(const std::vector<std::string>& files,
                                         const std::string& input_type) {
+    Comparable comparable;
     std::unordered_map<std::string, std::size_t> writer;  // comparable path -> input index
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::unordered_set<std::string> own;  // a job may name one file twice itself
