@@ -460,14 +460,25 @@ TEST_F(VarendoPlot, ACrashCostsOnlyItsOwnLog) {
     ASSERT_EQ(mkfifo("input_files/stuck.las", 0600), 0);
     const pid_t pid = start({"-j", "1", "--report", "r.csv", "well.las", "stuck.las", "other.las"});
     ASSERT_GT(pid, 0);
-    // The one worker has plotted well.las and now reads the pipe: end it the hard way.
-    const int fd = open_when_read("input_files/stuck.las");
-    ASSERT_GE(fd, 0);
+    // Should a check below stop the test, the pipe's writer comes after all.
+    struct Release {
+        ~Release() {
+            const int fd = open("input_files/stuck.las", O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+    } release;
+    // Once well.las is printed, the one worker has been handed stuck.las (right after the
+    // parent printed) and waits there for a writer that never comes: end it the hard way.
+    bool printed = false;
+    for (int i = 0; i < 3000 && !printed; ++i) {  // at most 30 s
+        printed = read_file("stdout.txt").find("well_summary.pdf\n") != std::string::npos;
+        if (!printed) usleep(10000);
+    }
+    ASSERT_TRUE(printed);
     const auto workers = children_of(pid);
     ASSERT_EQ(workers.size(), 1u);
     kill(workers.front(), SIGKILL);
     EXPECT_EQ(wait_exit(pid), 1);
-    close(fd);
 
     const std::string out = read_file("stdout.txt");
     EXPECT_NE(out.find("well_summary.pdf\nvarendo-plot: the job ended by signal 9\n"),
