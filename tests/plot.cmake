@@ -4,7 +4,7 @@ if(VARENDO_GUI)
     varendo_gtest(test_plot_job varendo_log_plot varendo_las varendo_config)
     if(TARGET varendo-plot)
         # Runs the built command in a temporary working directory; writes its logo with QImage.
-        varendo_gtest(test_varendo_plot Qt6::Gui)
+        varendo_gtest(test_varendo_plot Qt6::Gui varendo_batch)
         add_dependencies(test_varendo_plot varendo-plot)
     endif()
 endif()

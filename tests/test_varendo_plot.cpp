@@ -2,7 +2,9 @@
 // out: config.txt, ornel.png and a small generated log.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +12,13 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "test_support.h"
 
 extern char** environ;
@@ -230,4 +234,306 @@ TEST_F(VarendoPlot, OptionsAndMissingConfig) {
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_NE(r.err.find("config.txt"), std::string::npos) << r.err;
     EXPECT_TRUE(stamp_folders().empty());
+}
+
+// ---- Batches: several inputs, lists, the report, shards, jobs at once
+
+namespace {
+
+using test_support::lines_of;
+using test_support::write_file;
+
+// The records of a report by input.
+std::map<std::string, batch::JobRecord> report_of(const std::string& path) {
+    return batch::read_report(path);
+}
+
+// Starts the command in the current directory without waiting; stdout and stderr into files.
+pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt") {
+    std::vector<std::string> all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int wait_exit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Opens the named pipe for writing once a reader has it open; -1 when none does in 30 s.
+int open_when_read(const std::string& fifo) {
+    for (int i = 0; i < 3000; ++i) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) return fd;
+        usleep(10000);
+    }
+    return -1;
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> children_of(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::istringstream stat(read_file(e.path() / "stat"));
+        std::string pid, comm, state;
+        long ppid = 0;
+        // The command name may hold blanks: it ends at the last ')'.
+        const std::string text = stat.str();
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        rest >> state >> ppid;
+        if (ppid == parent) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(VarendoPlot, InputsThatWouldWriteOneFileAreRefused) {
+    std::ofstream("input_files/a.1.las") << log_text(1.0);
+    std::ofstream("input_files/a.2.las") << log_text(2.0);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-j", "2", "a.1.las", "a.2.las"},
+             {"well.las", "a.1.las", "other.las", "a.2.las", "--shard", "1/2"},
+             {"--report", "r.csv", "a.2.las", "a.1.las"}}) {
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.exit_code, 2) << r.err;
+        EXPECT_NE(r.err.find("a.1.las"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("a.2.las"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("a.jpg"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(stamp_folders().empty());
+        EXPECT_FALSE(fs::exists("r.csv"));
+    }
+
+    // A file named twice is one input; its outputs can't collide with themselves.
+    const CommandRun r = run({"-j", "2", "well.las", "well.las"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "[1/1] well.las\n");
+    EXPECT_EQ(lines_of(r.out).size(), 4u) << r.out;
+}
+
+TEST_F(VarendoPlot, ReportHasALinePerInputAndTheFailure) {
+    const CommandRun r = run({"-j", "2", "--report", "r.csv", "well.las", "nope.las", "other.las"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    const std::string report = read_file("r.csv");
+    EXPECT_TRUE(report.starts_with("input,status,jpeg,pdf,seconds,failure\n")) << report;
+    EXPECT_EQ(lines_of(report).size(), 4u) << report;
+    const auto records = report_of("r.csv");
+    ASSERT_EQ(records.size(), 3u);
+    for (const char* good : {"well.las", "other.las"}) {
+        const auto& rec = records.at(good);
+        EXPECT_EQ(rec.status, "ok");
+        EXPECT_TRUE(read_file(rec.jpg).starts_with("\xFF\xD8")) << rec.jpg;
+        EXPECT_TRUE(read_file(rec.pdf).starts_with("%PDF")) << rec.pdf;
+        EXPECT_NE(r.out.find(rec.jpg + "\n" + rec.pdf + "\n"), std::string::npos);
+        EXPECT_EQ(rec.failure, "");
+    }
+    const auto& failed = records.at("nope.las");
+    EXPECT_EQ(failed.status, "failed");
+    EXPECT_EQ(failed.jpg, "");
+    EXPECT_NE(failed.failure.find("input_files/nope.las"), std::string::npos) << failed.failure;
+    EXPECT_NE(r.out.find("\tMissing Argument : " + failed.failure + "\n"), std::string::npos);
+}
+
+TEST_F(VarendoPlot, FilesFromAListOrStandardInput) {
+    write_file("list.txt", "# survey\n\nother.las\n  \n# well.las\nnope.las\n");
+    CommandRun r = run({"--files-from", "list.txt", "well.las"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.err, "[1/3] other.las\n[2/3] nope.las\n[3/3] well.las\n");
+
+    // The list on standard input, alone: a list is never the stored input.
+    write_file("stdin.txt", "# only comments\n\n");
+    pid_t pid = -1;
+    {
+        std::vector<std::string> all = {program, "--files-from", "-"};
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "stdin.txt", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    EXPECT_EQ(wait_exit(pid), 0);
+    EXPECT_EQ(read_file("stdout.txt"), "");
+    EXPECT_TRUE(stamp_folders().size() <= 1u);  // the first run's second only
+
+    r = run({"--files-from", "missing.txt"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+}
+
+TEST_F(VarendoPlot, SkipDonePassesOverWhatAHalfRunPlotted) {
+    CommandRun r = run({"--report", "r.csv", "well.las", "nope.las"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    std::string well_line;  // the report is written as jobs end
+    for (const auto& line : lines_of(read_file("r.csv"))) {
+        if (line.starts_with("well.las,ok,")) well_line = line;
+    }
+    ASSERT_NE(well_line, "");
+
+    r = run({"--report", "r.csv", "--skip-done", "r.csv", "well.las", "nope.las", "other.las"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.out.find("well_summary"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("other_summary.pdf"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("[1/2] nope.las\n[2/2] other.las\n"), std::string::npos) << r.err;
+    const auto lines = lines_of(read_file("r.csv"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines.at(1), well_line);  // passed over: its old line
+    const auto records = report_of("r.csv");
+    EXPECT_EQ(records.at("other.las").status, "ok");
+    EXPECT_EQ(records.at("nope.las").status, "failed");
+
+    // Its files gone, an input is plotted again.
+    fs::remove(records.at("other.las").pdf);
+    r = run({"--skip-done", "r.csv", "well.las", "other.las"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("well.las\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[1/1] other.las\n"), std::string::npos) << r.err;
+
+    r = run({"--skip-done", "missing.csv", "well.las"});
+    EXPECT_EQ(r.exit_code, 2);
+}
+
+TEST_F(VarendoPlot, ShardsTogetherPlotEveryInputOnce) {
+    std::string list;
+    for (const char* name : {"e.las", "d.las", "c.las", "b.las", "a.las", "c.las"}) {
+        std::ofstream(std::string("input_files/") + name) << log_text(1.0);
+        list += std::string(name) + "\n";
+    }
+    write_file("list.txt", list);
+    std::map<std::string, int> seen;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string report = "report-" + std::to_string(k) + ".csv";
+        const CommandRun r = run(
+            {"--files-from", "list.txt", "--shard", std::to_string(k) + "/3", "--report", report});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        for (const auto& [input, record] : report_of(report)) {
+            EXPECT_EQ(record.status, "ok") << input;
+            ++seen[input];
+        }
+    }
+    EXPECT_EQ(seen, (std::map<std::string, int>{
+                        {"a.las", 1}, {"b.las", 1}, {"c.las", 1}, {"d.las", 1}, {"e.las", 1}}));
+    // Shard 1 of 3 takes the first and the fourth name in byte order.
+    EXPECT_EQ(report_of("report-1.csv").size(), 2u);
+    EXPECT_TRUE(report_of("report-1.csv").contains("d.las"));
+}
+
+TEST_F(VarendoPlot, TwoJobsRunAtOnce) {
+    // Each job blocks opening its named pipe until a writer comes. With -j 2 the second pipe
+    // gets its reader while the first still waits for its writer; one job at a time never would.
+    ASSERT_EQ(mkfifo("input_files/first.las", 0600), 0);
+    ASSERT_EQ(mkfifo("input_files/second.las", 0600), 0);
+    const pid_t pid = start({"-j", "2", "first.las", "second.las"});
+    ASSERT_GT(pid, 0);
+    const int second = open_when_read("input_files/second.las");
+    EXPECT_GE(second, 0) << "the second job never started while the first waited";
+    // Let both jobs go on (they fail: a named pipe is no regular file).
+    const int first = open("input_files/first.las", O_WRONLY);
+    if (second >= 0) close(second);
+    if (first >= 0) close(first);
+    if (second < 0) close(open("input_files/second.las", O_WRONLY));
+    EXPECT_EQ(wait_exit(pid), 1);
+    EXPECT_EQ(read_file("stderr.txt"), "[1/2] first.las\n[2/2] second.las\n");
+}
+
+TEST_F(VarendoPlot, ACrashCostsOnlyItsOwnLog) {
+    ASSERT_EQ(mkfifo("input_files/stuck.las", 0600), 0);
+    const pid_t pid = start({"-j", "1", "--report", "r.csv", "well.las", "stuck.las", "other.las"});
+    ASSERT_GT(pid, 0);
+    // Should a check below stop the test, the pipe's writer comes after all.
+    struct Release {
+        ~Release() {
+            const int fd = open("input_files/stuck.las", O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) close(fd);
+        }
+    } release;
+    // Once well.las is printed, the one worker has been handed stuck.las (right after the
+    // parent printed) and waits there for a writer that never comes: end it the hard way.
+    bool printed = false;
+    for (int i = 0; i < 3000 && !printed; ++i) {  // at most 30 s
+        printed = read_file("stdout.txt").find("well_summary.pdf\n") != std::string::npos;
+        if (!printed) usleep(10000);
+    }
+    ASSERT_TRUE(printed);
+    const auto workers = children_of(pid);
+    ASSERT_EQ(workers.size(), 1u);
+    kill(workers.front(), SIGKILL);
+    EXPECT_EQ(wait_exit(pid), 1);
+
+    const std::string out = read_file("stdout.txt");
+    EXPECT_NE(out.find("well_summary.pdf\nvarendo-plot: the job ended by signal 9\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("other_summary.pdf\n"), std::string::npos) << out;
+    const auto records = report_of("r.csv");
+    EXPECT_EQ(records.at("well.las").status, "ok");
+    EXPECT_EQ(records.at("stuck.las").status, "failed");
+    EXPECT_EQ(records.at("stuck.las").failure, "ended by signal 9");
+    EXPECT_EQ(records.at("other.las").status, "ok");
+    EXPECT_TRUE(fs::exists(records.at("other.las").pdf));
+}
+
+TEST_F(VarendoPlot, OnATerminalOneProgressLine) {
+    // Standard error on a pseudo-terminal; standard output into a file as before.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+    std::vector<std::string> all = {program, "-j", "2", "well.las", "nope.las", "other.las"};
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, slave_name.c_str(), O_RDWR | O_NOCTTY, 0);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // Read the terminal while the command runs, so that it never waits for room there.
+    std::string screen;
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    int status = 0;
+    for (int i = 0; i < 6000; ++i) {  // at most a minute
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(master, buf, sizeof buf)) > 0) screen.append(buf, static_cast<size_t>(n));
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        usleep(10000);
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;)
+        screen.append(buf, static_cast<size_t>(n));
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    EXPECT_EQ(screen.find("[1/3] well.las"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\r\x1b[K[3/3] 1 failed"), std::string::npos) << screen;
+    EXPECT_TRUE(screen.ends_with("\r\n")) << screen;  // the last state stays, on a line of its own
+    const std::string out = read_file("stdout.txt");
+    EXPECT_NE(out.find("Config File Error !"), std::string::npos) << out;
+    EXPECT_NE(out.find("other_summary.pdf\n"), std::string::npos) << out;
 }

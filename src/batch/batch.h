@@ -1,0 +1,108 @@
+// The batch runner of varendo-plot: many inputs plotted by a pool of worker processes, with a
+// list of inputs, a check that no two jobs write the same file, shards for many machines, a CSV
+// record of the run and progress on standard error.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace batch {
+
+// ---- The job list
+
+// Input names one per line; blank lines and lines starting with '#' are skipped.
+std::vector<std::string> read_file_list(std::istream& in);
+// The names in their first order, exact repeats dropped.
+std::vector<std::string> without_repeats(const std::vector<std::string>& files);
+
+struct Shard {
+    unsigned index = 1;  // K, from 1
+    unsigned count = 1;  // N
+};
+// "K/N" with 1 <= K <= N; nothing for any other text.
+std::optional<Shard> parse_shard(std::string_view text);
+// The names sorted as byte strings, repeats dropped, numbered from 1: those numbered n with
+// (n - 1) mod N = K - 1.
+std::vector<std::string> shard_of(std::vector<std::string> files, Shard shard);
+
+// The files that one job of the input `file` writes, for the given input type ("LAS" or "CSV"),
+// with "<stamp>" standing for the output folder of its second.
+std::vector<std::string> planned_writes(const std::string& file, const std::string& input_type);
+
+struct Collision {
+    std::string first, second;  // two inputs, in list order
+    std::string path;           // the file both would write, as the first names it
+};
+// The first pair of inputs that would write the same file when their jobs start in the same
+// second (paths compared after resolving "." and "..", and symbolic links of folders that exist).
+std::optional<Collision> find_collision(const std::vector<std::string>& files,
+                                        const std::string& input_type);
+// "varendo-plot: A and B would both write NAME (PATH); nothing plotted"
+std::string collision_message(const Collision& collision);
+
+// ---- The record of a run
+
+// One line of the report: input, status ("ok" or "failed"), JPEG, PDF, seconds, failure text.
+struct JobRecord {
+    std::string input, status, jpg, pdf, seconds, failure;
+};
+extern const char* const report_header;  // "input,status,jpeg,pdf,seconds,failure"
+
+// Fields joined by commas, each quoted when it holds a comma, a quote, a line break or blanks at
+// an end; no line end.
+std::string csv_record(const std::vector<std::string>& fields);
+// The records of CSV text (quoted fields may span lines).
+std::vector<std::vector<std::string>> parse_csv(std::string_view text);
+// The report's record line of a job (with its line end).
+std::string report_line(const JobRecord& record);
+// The records of a report file by input; throws std::runtime_error naming the file when it can't
+// be read or isn't a report.
+std::map<std::string, JobRecord> read_report(const std::string& path);
+// The record says ok and its JPEG and PDF still exist.
+bool is_done(const JobRecord& record);
+
+// What a finished job printed and how it ended.
+struct JobOutcome {
+    int exit_code = 0;
+    int signal = 0;        // the signal that ended the job's process, 0 when it ended by itself
+    std::string out;       // standard output, exactly as the job printed it
+    std::string err;       // standard error
+    std::string jpg, pdf;  // the files written, as printed; empty unless the job succeeded
+    double seconds = 0.0;
+};
+// The two paths that a successful job prints last, when it printed them.
+void take_output_paths(JobOutcome& outcome);
+// The failure text of a job: its report line, the argument text or list of the job's failure
+// report, "ended by signal N" for a crash.
+std::string failure_text(const JobOutcome& outcome);
+
+// ---- Running
+
+// The worker side: reads input names (each ended by a NUL) from `in_fd`, runs `job` for each and
+// writes its exit status as a line to `result_fd` after flushing standard output and error.
+// Returns when `in_fd` ends.
+int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::string& file)>& job);
+
+// The file descriptor on which a worker reports its results (its input names come on standard
+// input).
+constexpr int worker_result_fd = 3;
+
+struct RunOptions {
+    std::vector<std::string> worker_command;  // program and arguments that start a worker
+    unsigned jobs = 1;                        // workers at once
+    std::string report_path;                  // "" for no report
+    std::string skip_done_path;               // "" to plot every input
+};
+
+// Plots every input in a pool of workers, at most `jobs` at once; prints each job's standard
+// output in one piece in input order, progress and each job's standard error on standard error;
+// writes the report. Returns 0 when every job succeeded, 1 otherwise, 2 when the report can't be
+// read or written.
+int run_batch(const std::vector<std::string>& inputs, const RunOptions& options);
+
+}  // namespace batch

@@ -1,0 +1,295 @@
+// The pool of worker processes. Each worker is this program in its worker mode: it takes input
+// names on its standard input, plots them one after another and reports each end on a result
+// pipe, so that Qt, the fonts and the plotting library start once per worker instead of once
+// per input. The plots still run in processes apart from the parent, so a log that crashes its
+// worker costs no other log its plot.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <optional>
+
+#include "runner.h"
+
+extern char** environ;
+
+namespace batch {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Worker {
+    pid_t pid = -1;
+    int names_fd = -1;  // our end of its standard input
+    int result_fd = -1, out_fd = -1, err_fd = -1;
+    std::optional<std::size_t> job;
+    Clock::time_point job_start;
+    std::string out, err, results;
+};
+
+void close_fd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// Moves a descriptor above the standard ones, so that the child's dup2 calls can't overwrite one
+// another's sources.
+int high_fd(int fd) {
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    close(fd);
+    return moved;
+}
+
+bool spawn_worker(Worker& w, const std::vector<std::string>& command) {
+    int names[2] = {-1, -1}, result[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    auto close_all = [&] {
+        for (int* p : {names, result, out, err}) {
+            close_fd(p[0]);
+            close_fd(p[1]);
+        }
+    };
+    if (pipe2(names, O_CLOEXEC) != 0 || pipe2(result, O_CLOEXEC) != 0 ||
+        pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        const int saved = errno;
+        close_all();
+        errno = saved;
+        return false;
+    }
+    names[0] = high_fd(names[0]);
+    out[1] = high_fd(out[1]);
+    err[1] = high_fd(err[1]);
+    result[1] = high_fd(result[1]);
+
+    std::vector<std::string> args = command;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, names[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, result[1], worker_result_fd);
+    // The parent ignores SIGPIPE; the worker gets the default back.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    const int rc = posix_spawn(&w.pid, args[0].c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    close_fd(names[0]);
+    close_fd(out[1]);
+    close_fd(err[1]);
+    close_fd(result[1]);
+    if (rc != 0) {
+        close_all();
+        errno = rc;
+        return false;
+    }
+    w.names_fd = names[1];
+    w.result_fd = result[0];
+    w.out_fd = out[0];
+    w.err_fd = err[0];
+    for (const int fd : {w.result_fd, w.out_fd, w.err_fd}) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
+
+// Reads what is there; closes the descriptor at its end.
+void drain(int& fd, std::string& into) {
+    char buf[65536];
+    while (fd >= 0) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            into.append(buf, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
+            return;
+        }
+    }
+}
+
+class Pool {
+  public:
+    Pool(const std::vector<std::string>& files, const std::vector<std::string>& command,
+         unsigned jobs, const PoolCallbacks& callbacks)
+        : files_(files), command_(command), jobs_(std::max(1u, jobs)), callbacks_(callbacks) {
+        for (std::size_t i = 0; i < files.size(); ++i) queue_.push_back(i);
+    }
+
+    void run() {
+        auto last_tick = Clock::now();
+        while (!queue_.empty() || !workers_.empty()) {
+            start_workers();
+            if (workers_.empty()) continue;
+            wait_for_events(250);
+            if (Clock::now() - last_tick >= std::chrono::milliseconds(250)) {
+                last_tick = Clock::now();
+                if (callbacks_.tick) callbacks_.tick();
+            }
+        }
+    }
+
+  private:
+    void start_workers() {
+        while (!queue_.empty() && workers_.size() < jobs_) {
+            Worker w;
+            const std::size_t index = queue_.front();
+            if (!spawn_worker(w, command_)) {
+                queue_.pop_front();
+                JobOutcome outcome;
+                outcome.exit_code = 1;
+                outcome.out = "varendo-plot: can't start a job for " + files_[index] + ": " +
+                              std::strerror(errno) + '\n';
+                callbacks_.finished(index, std::move(outcome));
+                continue;
+            }
+            workers_.push_back(std::move(w));
+            hand_out(workers_.back());
+        }
+    }
+
+    // Gives the worker the next input, or tells it there is none left.
+    void hand_out(Worker& w) {
+        if (queue_.empty()) {
+            close_fd(w.names_fd);  // the worker ends when it reads the end
+            return;
+        }
+        const std::size_t index = queue_.front();
+        queue_.pop_front();
+        w.job = index;
+        w.job_start = Clock::now();
+        const std::string message = files_[index] + '\0';
+        std::size_t done = 0;
+        while (done < message.size()) {
+            const ssize_t n = write(w.names_fd, message.data() + done, message.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // the worker has died: its end is seen on the result pipe
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    void wait_for_events(int timeout_ms) {
+        std::vector<pollfd> fds;
+        std::vector<std::size_t> owner;
+        for (std::size_t i = 0; i < workers_.size(); ++i) {
+            for (const int fd : {workers_[i].result_fd, workers_[i].out_fd, workers_[i].err_fd}) {
+                if (fd < 0) continue;
+                fds.push_back({fd, POLLIN, 0});
+                owner.push_back(i);
+            }
+        }
+        if (poll(fds.data(), fds.size(), timeout_ms) <= 0) return;  // EINTR: look again
+        std::vector<bool> ended(workers_.size(), false);
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (fds[k].revents == 0) continue;
+            Worker& w = workers_[owner[k]];
+            if (fds[k].fd == w.out_fd) {
+                drain(w.out_fd, w.out);
+            } else if (fds[k].fd == w.err_fd) {
+                drain(w.err_fd, w.err);
+            } else if (fds[k].fd == w.result_fd) {
+                drain(w.result_fd, w.results);
+                take_results(w);
+                if (w.result_fd < 0) ended[owner[k]] = true;
+            }
+        }
+        for (std::size_t i = workers_.size(); i-- > 0;) {
+            if (!ended[i]) continue;
+            reap(workers_[i]);
+            workers_.erase(workers_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+
+    // Completed result records: a job's exit status on a line.
+    void take_results(Worker& w) {
+        for (std::size_t end; (end = w.results.find('\n')) != std::string::npos;) {
+            int exit_code = 1;
+            if (std::sscanf(w.results.c_str(), "%d", &exit_code) != 1) exit_code = 1;
+            w.results.erase(0, end + 1);
+            // The worker flushed the job's output before it wrote the record.
+            drain(w.out_fd, w.out);
+            drain(w.err_fd, w.err);
+            if (!w.job) continue;
+            JobOutcome outcome;
+            outcome.exit_code = exit_code;
+            finish_job(w, std::move(outcome));
+            hand_out(w);
+        }
+    }
+
+    void finish_job(Worker& w, JobOutcome&& outcome) {
+        outcome.out = std::move(w.out);
+        outcome.err = std::move(w.err);
+        w.out.clear();
+        w.err.clear();
+        outcome.seconds = std::chrono::duration<double>(Clock::now() - w.job_start).count();
+        take_output_paths(outcome);
+        const std::size_t index = *w.job;
+        w.job.reset();
+        callbacks_.finished(index, std::move(outcome));
+    }
+
+    // The worker's process has ended (its result pipe is closed).
+    void reap(Worker& w) {
+        close_fd(w.names_fd);
+        int status = 0;
+        while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        drain(w.out_fd, w.out);
+        drain(w.err_fd, w.err);
+        close_fd(w.out_fd);
+        close_fd(w.err_fd);
+        if (!w.job) return;
+        // It died during a job: that job ends as a process of its own would have.
+        JobOutcome outcome;
+        if (WIFEXITED(status)) {
+            outcome.exit_code = WEXITSTATUS(status);
+        } else {
+            outcome.exit_code = 1;
+            outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            w.out +=
+                "varendo-plot: the job ended by signal " + std::to_string(outcome.signal) + '\n';
+        }
+        finish_job(w, std::move(outcome));
+    }
+
+    const std::vector<std::string>& files_;
+    const std::vector<std::string>& command_;
+    unsigned jobs_;
+    const PoolCallbacks& callbacks_;
+    std::deque<std::size_t> queue_;
+    std::deque<Worker> workers_;
+};
+
+}  // namespace
+
+void run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
+              unsigned jobs, const PoolCallbacks& callbacks) {
+    // A worker that dies while we hand it a name must not take the parent with it.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    Pool(files, worker_command, jobs, callbacks).run();
+    sigaction(SIGPIPE, &previous, nullptr);
+}
+
+}  // namespace batch

@@ -1,0 +1,167 @@
+// The record of a run as CSV: one line per input, and the failure text of a job.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "batch.h"
+
+namespace batch {
+
+const char* const report_header = "input,status,jpeg,pdf,seconds,failure";
+
+namespace {
+
+bool needs_quotes(const std::string& field) {
+    if (field.empty()) return false;
+    return field.find_first_of(",\"\r\n") != std::string::npos || field.front() == ' ' ||
+           field.back() == ' ' || field.front() == '\t' || field.back() == '\t';
+}
+
+// The line that starts at `at` in `text`, without its line end.
+std::string line_at(const std::string& text, std::size_t at) {
+    const std::size_t end = text.find('\n', at);
+    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string last_nonempty_line(const std::string& text) {
+    std::size_t end = text.size();
+    while (end > 0) {
+        const std::size_t start = text.rfind('\n', end - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        std::string line = text.substr(from, end - from);
+        if (line.find_first_not_of(" \t\r\n") != std::string::npos) return line;
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string csv_record(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        const std::string& f = fields[i];
+        if (!needs_quotes(f)) {
+            line += f;
+            continue;
+        }
+        line += '"';
+        for (const char c : f) {
+            if (c == '"') line += '"';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}
+
+std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false, any = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        any = true;
+        if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            record.push_back(std::move(field));
+            field.clear();
+            records.push_back(std::move(record));
+            record.clear();
+            any = false;
+        } else {
+            field += c;
+        }
+    }
+    if (any || !field.empty() || !record.empty()) {
+        record.push_back(std::move(field));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string report_line(const JobRecord& r) {
+    return csv_record({r.input, r.status, r.jpg, r.pdf, r.seconds, r.failure}) + '\n';
+}
+
+std::map<std::string, JobRecord> read_report(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("can't read the report " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const auto records = parse_csv(text.str());
+    if (records.empty() || csv_record(records.front()) != report_header) {
+        throw std::runtime_error(path + " is no report of varendo-plot (its first line should be " +
+                                 report_header + ")");
+    }
+    std::map<std::string, JobRecord> by_input;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        auto f = records[i];
+        if (f.size() == 1 && f[0].empty()) continue;
+        f.resize(6);
+        by_input[f[0]] = JobRecord{f[0], f[1], f[2], f[3], f[4], f[5]};
+    }
+    return by_input;
+}
+
+bool is_done(const JobRecord& record) {
+    std::error_code ec;
+    return record.status == "ok" && !record.jpg.empty() && !record.pdf.empty() &&
+           std::filesystem::is_regular_file(record.jpg, ec) &&
+           std::filesystem::is_regular_file(record.pdf, ec);
+}
+
+void take_output_paths(JobOutcome& outcome) {
+    if (outcome.exit_code != 0 || outcome.signal != 0) return;
+    // The figure prints the JPEG's path, then the PDF's, as its last lines.
+    const std::string& out = outcome.out;
+    if (!out.ends_with(".pdf\n")) return;
+    const std::size_t pdf_start = out.rfind('\n', out.size() - 2);
+    if (pdf_start == std::string::npos || pdf_start == 0) return;
+    const std::size_t jpg_start = out.rfind('\n', pdf_start - 1);
+    const std::size_t from = jpg_start == std::string::npos ? 0 : jpg_start + 1;
+    std::string jpg = out.substr(from, pdf_start - from);
+    if (!jpg.ends_with(".jpg")) return;
+    outcome.jpg = std::move(jpg);
+    outcome.pdf = out.substr(pdf_start + 1, out.size() - pdf_start - 2);
+}
+
+std::string failure_text(const JobOutcome& outcome) {
+    if (outcome.signal != 0) return "ended by signal " + std::to_string(outcome.signal);
+    const std::string& out = outcome.out;
+    // The plot job's report: its argument text follows the heading.
+    const std::string heading = "\tMissing Argument : ";
+    const std::size_t at = out.rfind(heading);
+    if (at != std::string::npos) return line_at(out, at + heading.size());
+    // The conversion's report: its argument list on the next line.
+    const std::string csv_error = "CSV Error\n";
+    const std::size_t csv_at = out.rfind(csv_error);
+    if (csv_at != std::string::npos) return line_at(out, csv_at + csv_error.size());
+    std::string line = last_nonempty_line(out);
+    if (line.empty() || line == "Error!") line = last_nonempty_line(outcome.err);
+    if (line.empty()) line = "exit status " + std::to_string(outcome.exit_code);
+    return line;
+}
+
+}  // namespace batch

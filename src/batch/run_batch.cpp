@@ -1,0 +1,110 @@
+// A whole run: inputs done before passed over, the pool, the output in input order, the report.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "runner.h"
+
+namespace batch {
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_job_failed = 1;
+constexpr int exit_setup = 2;
+
+std::string seconds_text(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+JobRecord record_of(const std::string& input, const JobOutcome& outcome) {
+    JobRecord r;
+    r.input = input;
+    r.status = outcome.exit_code == 0 ? "ok" : "failed";
+    r.jpg = outcome.jpg;
+    r.pdf = outcome.pdf;
+    r.seconds = seconds_text(outcome.seconds);
+    if (outcome.exit_code != 0) r.failure = failure_text(outcome);
+    return r;
+}
+
+}  // namespace
+
+int run_batch(const std::vector<std::string>& inputs, const RunOptions& options) {
+    // Read before the report is opened: both may name the same file.
+    std::map<std::string, JobRecord> before;
+    if (!options.skip_done_path.empty()) {
+        try {
+            before = read_report(options.skip_done_path);
+        } catch (const std::exception& e) {
+            std::cerr << "varendo-plot: " << e.what() << '\n';
+            return exit_setup;
+        }
+    }
+    std::vector<std::string> todo;
+    std::vector<JobRecord> passed_over;
+    for (const auto& input : inputs) {
+        const auto found = before.find(input);
+        if (found != before.end() && is_done(found->second)) {
+            passed_over.push_back(found->second);
+        } else {
+            todo.push_back(input);
+        }
+    }
+
+    std::ofstream report;
+    bool report_ok = true;
+    if (!options.report_path.empty()) {
+        report.open(options.report_path, std::ios::binary | std::ios::trunc);
+        if (!report) {
+            std::cerr << "varendo-plot: can't write the report " << options.report_path << '\n';
+            return exit_setup;
+        }
+        report << report_header << '\n';
+        for (const auto& r : passed_over) report << report_line(r);
+        report.flush();
+    }
+
+    Progress progress(todo.size(), isatty(STDERR_FILENO) == 1);
+    if (!passed_over.empty()) {
+        progress.note("varendo-plot: " + std::to_string(passed_over.size()) + " of " +
+                      std::to_string(inputs.size()) + " inputs passed over, plotted before (" +
+                      options.skip_done_path + ")");
+    }
+
+    std::vector<std::optional<JobOutcome>> outcomes(todo.size());
+    std::size_t next_print = 0;
+    bool any_failed = false;
+    PoolCallbacks callbacks;
+    callbacks.finished = [&](std::size_t index, JobOutcome&& outcome) {
+        const bool failed = outcome.exit_code != 0;
+        any_failed = any_failed || failed;
+        progress.ended(failed);
+        if (report.is_open()) {
+            report << report_line(record_of(todo[index], outcome));
+            report.flush();  // a run stopped half way still shows what was done
+            if (!report && report_ok) {
+                report_ok = false;
+                progress.note("varendo-plot: can't write the report " + options.report_path);
+            }
+        }
+        outcomes[index] = std::move(outcome);
+        // Each job's lines in one piece, in the order of the inputs.
+        while (next_print < todo.size() && outcomes[next_print]) {
+            progress.print(next_print + 1, todo[next_print], *outcomes[next_print]);
+            outcomes[next_print].reset();  // printed: its text is no longer needed
+            ++next_print;
+        }
+    };
+    callbacks.tick = [&] { progress.tick(); };
+    run_pool(todo, options.worker_command, options.jobs, callbacks);
+    progress.finish();
+    return any_failed || !report_ok ? exit_job_failed : exit_ok;
+}
+
+}  // namespace batch

@@ -1,0 +1,54 @@
+// Inside the batch runner: the pool of worker processes and the progress display.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+
+namespace batch {
+
+struct PoolCallbacks {
+    // A job has ended (in the order the jobs end): its index in `files` and what it left.
+    std::function<void(std::size_t index, JobOutcome&& outcome)> finished;
+    // Called a few times a second while jobs run.
+    std::function<void()> tick;
+};
+
+// Plots `files` with at most `jobs` worker processes started by `worker_command`. A worker that
+// dies takes only its current job with it; a new worker takes the rest.
+void run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
+              unsigned jobs, const PoolCallbacks& callbacks);
+
+// What the user sees on standard error: one line updated in place on a terminal, "[3/40] FILE"
+// lines otherwise. Each job's standard error and standard output are printed in one piece.
+class Progress {
+  public:
+    Progress(std::size_t total, bool terminal);
+    // A job has ended (counts for the rate and the failures).
+    void ended(bool failed);
+    // Prints the job numbered `number` (from 1): its line or the updated progress line, its
+    // standard error, its standard output.
+    void print(std::size_t number, const std::string& input, const JobOutcome& outcome);
+    // Redraws the progress line on a terminal.
+    void tick();
+    // Ends the progress line on a terminal.
+    void finish();
+    // A line of the runner's own on standard error, kept above the progress line.
+    void note(const std::string& line);
+
+  private:
+    void draw();
+    void clear();
+
+    std::size_t total_;
+    bool terminal_;
+    std::size_t done_ = 0, failed_ = 0;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace batch

@@ -1,0 +1,54 @@
+// The worker side of the pool: one process plots input after input as the parent hands them out.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "batch.h"
+
+namespace batch {
+
+namespace {
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::string& file)>& job) {
+    std::string pending;
+    char buf[4096];
+    for (;;) {
+        const std::size_t end = pending.find('\0');
+        if (end == std::string::npos) {
+            const ssize_t n = read(in_fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return 0;  // the parent has no more inputs
+            pending.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        const std::string file = pending.substr(0, end);
+        pending.erase(0, end + 1);
+
+        const int exit_code = job(file);
+        // Everything the job printed reaches its pipes before the parent hears that it ended:
+        // the parent then takes the rest of the pipes as this job's output.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        if (!write_all(result_fd, std::to_string(exit_code) + '\n')) return 1;
+    }
+}
+
+}  // namespace batch

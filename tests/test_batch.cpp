@@ -1,0 +1,239 @@
+// The batch runner's pieces taken one by one: the input list, shards, output collisions, the
+// report's CSV and the texts taken from a job's output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "test_support.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(BatchList, ReadsNamesSkippingBlanksAndComments) {
+    std::istringstream in(
+        "# the survey\n"
+        "well.las\n"
+        "\n"
+        "   \n"
+        "sub/a b.las\n"
+        " #not a comment.las\n"
+        "dos.las\r\n"
+        "last.las");
+    EXPECT_EQ(batch::read_file_list(in),
+              (Names{"well.las", "sub/a b.las", " #not a comment.las", "dos.las", "last.las"}));
+    EXPECT_EQ(batch::without_repeats({"b", "a", "b", "./b", "a"}), (Names{"b", "a", "./b"}));
+}
+
+TEST(BatchShard, ParsesKOfN) {
+    const struct {
+        const char* text;
+        bool valid;
+        unsigned k, n;
+    } cases[] = {
+        {"1/1", true, 1, 1},   {"3/3", true, 3, 3},   {"2/10", true, 2, 10}, {"0/3", false, 0, 0},
+        {"4/3", false, 0, 0},  {"1/0", false, 0, 0},  {"1", false, 0, 0},    {"a/b", false, 0, 0},
+        {"1/2x", false, 0, 0}, {"-1/2", false, 0, 0}, {"/2", false, 0, 0},   {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto shard = batch::parse_shard(c.text);
+        EXPECT_EQ(shard.has_value(), c.valid) << c.text;
+        if (shard && c.valid) {
+            EXPECT_EQ(shard->index, c.k) << c.text;
+            EXPECT_EQ(shard->count, c.n) << c.text;
+        }
+    }
+}
+
+TEST(BatchShard, SortsAsBytesDropsRepeatsAndDealsRoundRobin) {
+    // Byte order: upper case before lower case, and bytes above 0x7f after ASCII.
+    const Names files = {"b.las", "a.las", "\xc3\xa9.las", "B.las", "a.las", "c.las", "d.las"};
+    EXPECT_EQ(batch::shard_of(files, {1, 1}),
+              (Names{"B.las", "a.las", "b.las", "c.las", "d.las", "\xc3\xa9.las"}));
+    EXPECT_EQ(batch::shard_of(files, {1, 3}), (Names{"B.las", "c.las"}));
+    EXPECT_EQ(batch::shard_of(files, {2, 3}), (Names{"a.las", "d.las"}));
+    EXPECT_EQ(batch::shard_of(files, {3, 3}), (Names{"b.las", "\xc3\xa9.las"}));
+    EXPECT_EQ(batch::shard_of(files, {7, 7}), Names{});
+    // Every input in exactly one shard.
+    Names all;
+    for (unsigned k = 1; k <= 4; ++k) {
+        for (auto& f : batch::shard_of(files, {k, 4})) all.push_back(f);
+    }
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, batch::shard_of(files, {1, 1}));
+}
+
+TEST(BatchCollisions, PlannedWritesFollowTheNamingRule) {
+    EXPECT_EQ(
+        batch::planned_writes("well.las", "LAS"),
+        (Names{"output_files/<stamp>/well_summary.jpg", "output_files/<stamp>/well_summary.pdf"}));
+    EXPECT_EQ(batch::planned_writes("well.1.las", "LAS"),
+              (Names{"output_files/<stamp>/well.jpg", "output_files/<stamp>/well.pdf"}));
+    EXPECT_EQ(batch::planned_writes("d/x.csv", "CSV"),
+              (Names{"output_files/d/<stamp>/x.jpg", "output_files/d/<stamp>/x.pdf",
+                     "input_files/d/x.las", "output_files/d/x_mod.txt"}));
+    EXPECT_EQ(batch::planned_writes("/data/w.las", "LAS"),
+              (Names{"/data/<stamp>/w_summary.jpg", "/data/<stamp>/w_summary.pdf"}));
+}
+
+TEST(BatchCollisions, FindsTheFirstPairThatWouldWriteOneFile) {
+    test_support::ScopedWorkDir work("varendo-batch-collisions");
+    const struct {
+        Names files;
+        std::string type;
+        bool collides;
+        std::string first, second, path;
+    } cases[] = {
+        {{"well.1.las", "well.2.las"},
+         "LAS",
+         true,
+         "well.1.las",
+         "well.2.las",
+         "output_files/<stamp>/well.jpg"},
+        {{"a.las", "b.las", "c.1.las", "c.las", "c.2.las"},
+         "LAS",
+         true,
+         "c.1.las",
+         "c.2.las",
+         "output_files/<stamp>/c.jpg"},
+        // "well.las" gives well_summary, "well_summary.x.las" gives well_summary too.
+        {{"well.las", "well_summary.x.las"},
+         "LAS",
+         true,
+         "well.las",
+         "well_summary.x.las",
+         "output_files/<stamp>/well_summary.jpg"},
+        // One file, two spellings.
+        {{"x.las", "./x.las"},
+         "LAS",
+         true,
+         "x.las",
+         "./x.las",
+         "output_files/<stamp>/x_summary.jpg"},
+        {{"d/../x.las", "x.las"},
+         "LAS",
+         true,
+         "d/../x.las",
+         "x.las",
+         "output_files/d/../<stamp>/x_summary.jpg"},
+        // ".las" is removed anywhere, ".LAS" is not.
+        {{"x.las", "x.LAS"}, "LAS", false, "", "", ""},
+        {{"a/w.las", "b/w.las", "w.las"}, "LAS", false, "", "", ""},
+        {{"w.las", "w.csv"}, "LAS", false, "", "", ""},
+        // A converted CSV input writes its LAS file beside it.
+        {{"x.las/a.csv", "x.csv/a.csv"},
+         "CSV",
+         true,
+         "x.las/a.csv",
+         "x.csv/a.csv",
+         "input_files/x.las/a.las"},
+        {{"a.csv", "b.csv"}, "CSV", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto found = batch::find_collision(c.files, c.type);
+        ASSERT_EQ(found.has_value(), c.collides) << c.files.front() << ' ' << c.files.back();
+        if (!found) continue;
+        EXPECT_EQ(found->first, c.first);
+        EXPECT_EQ(found->second, c.second);
+        EXPECT_EQ(found->path, c.path);
+        const std::string message = batch::collision_message(*found);
+        EXPECT_NE(message.find(c.first), std::string::npos) << message;
+        EXPECT_NE(message.find(c.second), std::string::npos) << message;
+    }
+}
+
+TEST(BatchCollisions, SeesThroughSymbolicLinksOfFolders) {
+    test_support::ScopedWorkDir work("varendo-batch-links");
+    std::filesystem::create_directories("output_files/real");
+    std::filesystem::create_directory_symlink("real", "output_files/link");
+    const auto found = batch::find_collision({"real/w.las", "link/w.las"}, "LAS");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->second, "link/w.las");
+}
+
+TEST(BatchReport, QuotesWhatNeedsIt) {
+    const struct {
+        Names fields;
+        std::string line;
+    } cases[] = {
+        {{"a.las", "ok", "x.jpg", "x.pdf", "0.500", ""}, "a.las,ok,x.jpg,x.pdf,0.500,"},
+        {{"a,b.las", "say \"hi\"", "two\nlines", " pad", "tab\t", "\r"},
+         "\"a,b.las\",\"say \"\"hi\"\"\",\"two\nlines\",\" pad\",\"tab\t\",\"\r\""},
+        {{""}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(batch::csv_record(c.fields), c.line);
+        const auto back = batch::parse_csv(c.line + "\n");
+        ASSERT_EQ(back.size(), 1u) << c.line;
+        EXPECT_EQ(back.front(), c.fields);
+    }
+    EXPECT_EQ(batch::parse_csv("a,b\r\n\"c\"\"\",\"d\r\ne\"\nlast"),
+              (std::vector<Names>{{"a", "b"}, {"c\"", "d\r\ne"}, {"last"}}));
+}
+
+TEST(BatchReport, ReadsItsOwnFileBack) {
+    test_support::ScopedWorkDir work("varendo-batch-report");
+    test_support::write_file("x.jpg", "j");
+    test_support::write_file("x.pdf", "p");
+    const batch::JobRecord done{"a,1.las", "ok", "x.jpg", "x.pdf", "1.000", ""};
+    const batch::JobRecord gone{"b.las", "ok", "y.jpg", "y.pdf", "1.000", ""};
+    const batch::JobRecord failed{"c.las", "failed", "", "", "0.100", "\"no file\""};
+    test_support::write_file("r.csv", std::string(batch::report_header) + "\n" +
+                                          batch::report_line(done) + batch::report_line(gone) +
+                                          batch::report_line(failed));
+    const auto records = batch::read_report("r.csv");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(batch::is_done(records.at("a,1.las")));
+    EXPECT_FALSE(batch::is_done(records.at("b.las")));  // its files are gone
+    EXPECT_FALSE(batch::is_done(records.at("c.las")));
+    EXPECT_EQ(records.at("c.las").failure, "\"no file\"");
+
+    test_support::write_file("other.csv", "name,value\n");
+    EXPECT_THROW(batch::read_report("other.csv"), std::runtime_error);
+    EXPECT_THROW(batch::read_report("missing.csv"), std::runtime_error);
+}
+
+TEST(BatchReport, TakesPathsAndFailureTextsFromAJobsOutput) {
+    const std::string ranges =
+        "Track 1 xaxis min =  0.0  xaxis xmax =  200.0\n"
+        "Track 2 xaxis min =  7.0  xaxis xmax =  31.0\n";
+    const struct {
+        int exit_code, signal;
+        std::string out, err;
+        std::string jpg, pdf, failure;
+    } cases[] = {
+        {0, 0, ranges + "output_files/1/w_summary.jpg\noutput_files/1/w_summary.pdf\n", "",
+         "output_files/1/w_summary.jpg", "output_files/1/w_summary.pdf", ""},
+        {0, 0, "tracks must be 2\n", "", "", "", ""},
+        {1, 0, "Config File Error !\n\n\tMissing Argument : 'min'\n\nError!\n", "", "", "",
+         "'min'"},
+        {1, 0, "CSV Error\n('INPUT',)\nError!\n", "", "", "", "('INPUT',)"},
+        {1, 9, ranges + "varendo-plot: the job ended by signal 9\n", "", "", "",
+         "ended by signal 9"},
+        {2, 0, "Incorrect Track 1 Scale: semilog\n", "", "", "",
+         "Incorrect Track 1 Scale: semilog"},
+        {2, 0, "", "varendo-plot: config.txt: missing setting 'x'\n", "", "",
+         "varendo-plot: config.txt: missing setting 'x'"},
+        {3, 0, "", "", "", "", "exit status 3"},
+    };
+    for (const auto& c : cases) {
+        batch::JobOutcome outcome;
+        outcome.exit_code = c.exit_code;
+        outcome.signal = c.signal;
+        outcome.out = c.out;
+        outcome.err = c.err;
+        batch::take_output_paths(outcome);
+        EXPECT_EQ(outcome.jpg, c.jpg) << c.out;
+        EXPECT_EQ(outcome.pdf, c.pdf) << c.out;
+        if (c.exit_code != 0) {
+            EXPECT_EQ(batch::failure_text(outcome), c.failure) << c.out;
+        }
+    }
+}
+
+}  // namespace
