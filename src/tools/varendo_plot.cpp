@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "config_store.h"
+#include "demo_copy.h"
 #include "figure.h"
 #include "log_plot.h"
 
@@ -47,6 +48,7 @@ const char* const help_text =
     "  -j, --jobs N   plot N files at once, each in a process of its own\n"
     "                 (default: the number of cores)\n"
     "      --open     open each PDF in the desktop's default viewer\n"
+    "      --demo DIR copy the demo working directory to DIR (new or empty) and exit\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -107,6 +109,8 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "-V" || arg == "--version") {
             std::cout << log_plot_get_version() << '\n';
             std::exit(exit_ok);
+        } else if (arg == "--demo") {
+            std::exit(copy_demo(std::string(next_value()), argv[0]));
         } else if (arg == "--open") {
             options.open_pdf = true;
         } else if (arg == "-j" || arg == "--jobs") {
