@@ -34,20 +34,20 @@ add_custom_command(OUTPUT ${changelog_gz}
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${changelog_gz})
 install(FILES packaging/copyright ${changelog_gz}
-    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/varendo COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varendo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Varendo maintainers <maintainers@users.noreply.c-seed-66615b5e.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-track depth plots of well logs (LAS and CSV)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "two-track depth plots of well logs (LAS and CSV)
- Varendo turns a well log (a LAS file, or a comma-separated log that it first
- converts to LAS) into a two-track depth plot, written as a JPEG and a PDF
- into a time-stamped folder. Its settings live in config.txt and are edited
- in one window (varendo); varendo-plot plots without a window, many logs at
- once, and varendo-las summarizes LAS files.")
+# The summary is the package's synopsis line, the description its extended text.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Varendo turns a well log (a LAS file, or a comma-separated log that it first
+converts to LAS) into a two-track depth plot, written as a JPEG and a PDF
+into a time-stamped folder. Its settings live in config.txt and are edited
+in one window (varendo); varendo-plot plots without a window, many logs at
+once, and varendo-las summarizes LAS files.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
