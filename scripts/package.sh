@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 
-"$root/scripts/setup.sh" dpkg-dev lintian file fakeroot
+# dpkg-shlibdeps (dpkg-dev) works out Depends; CPack finds the programs to scan with file.
+"$root/scripts/setup.sh" dpkg-dev lintian file
 # Incremental over the suite's build: after scripts/test.sh there is nothing left to build.
 "$root/scripts/build.sh" "$build" >/dev/null
 
