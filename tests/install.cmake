@@ -1,10 +1,14 @@
-# What `cmake --install` lays out, run from a temporary prefix; and the manual pages against
-# the programs' --help.
+# What `cmake --install` lays out, run from a temporary prefix; varendo-plot --demo from the
+# build folder; and the manual pages against the programs' --help.
 find_program(BASH bash)
 if(BASH AND TARGET varendo-plot AND TARGET varendo-las AND TARGET varendo)
     add_test(NAME install_run
         COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/install_run.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
     set_tests_properties(install_run PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+if(BASH AND TARGET varendo-plot)
+    add_test(NAME demo_copy
+        COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/demo_copy.sh $<TARGET_FILE:varendo-plot> ${PROJECT_SOURCE_DIR})
 endif()
 if(BASH)
     foreach(program varendo varendo-plot varendo-las)
