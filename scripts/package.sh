@@ -9,8 +9,12 @@ build=$root/build
 
 # dpkg-shlibdeps (dpkg-dev) works out Depends; CPack finds the programs to scan with file.
 "$root/scripts/setup.sh" dpkg-dev lintian file
-# Incremental over the suite's build: after scripts/test.sh there is nothing left to build.
-"$root/scripts/build.sh" "$build" >/dev/null
+# Incremental over the suite's build (after scripts/test.sh nothing is left to build), and
+# only what the package holds: CPack then installs without building the tests and benchmarks.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
+    >/dev/null
+cmake --build "$build" -j "$(nproc)" --target varendo varendo-plot varendo-las man_pages \
+    debian_changelog >/dev/null
 
 out=$build/package
 rm -rf "$out"
