@@ -18,6 +18,7 @@
 
 #include "batch.h"
 #include "config_store.h"
+#include "demo_copy.h"
 #include "log_plot.h"
 #include "plot_press.h"
 
@@ -46,6 +47,7 @@ const char* const help_text =
     "                            dropped, numbered from 1; shard K takes n when\n"
     "                            (n - 1) mod N = K - 1\n"
     "      --open                open each PDF in the desktop's default viewer\n"
+    "      --demo DIR            copy the demo working directory to DIR (new or empty) and exit\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
@@ -119,6 +121,8 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "-V" || arg == "--version") {
             std::cout << log_plot_get_version() << '\n';
             std::exit(exit_ok);
+        } else if (arg == "--demo") {
+            std::exit(copy_demo(std::string(next_value()), argv[0]));
         } else if (arg == "--open") {
             options.open_pdf = true;
         } else if (arg == "-j" || arg == "--jobs") {

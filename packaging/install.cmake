@@ -1,0 +1,66 @@
+# What `cmake --install` lays out: the three programs, their manual pages and the demo working
+# directory; no test, benchmark or generator. The Debian package (scripts/package.sh) adds its
+# copyright and changelog, which a plain install leaves out.
+include(GNUInstallDirs)
+
+foreach(program varendo varendo-plot varendo-las)
+    if(TARGET ${program})
+        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
+        set(page_gz ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+        # Compressed as Debian wants them; -n keeps the name and time out for identical builds.
+        add_custom_command(OUTPUT ${page_gz}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+            COMMAND gzip -9nc ${page} > ${page_gz}
+            DEPENDS ${page} VERBATIM)
+        list(APPEND VARENDO_MAN_PAGES ${page_gz})
+    endif()
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${VARENDO_MAN_PAGES})
+install(FILES ${VARENDO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The working files only: demo/ also holds the generator of its logs and logo.
+install(FILES demo/config.txt demo/ornel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo/demo)
+install(DIRECTORY demo/input_files DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo/demo)
+if(EXISTS ${PROJECT_SOURCE_DIR}/scripts/slurm-batch.sh)
+    install(PROGRAMS scripts/slurm-batch.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo)
+endif()
+
+# Only in the package: Debian's copyright file and changelog.
+set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog_gz}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+add_custom_target(debian_changelog ALL DEPENDS ${changelog_gz})
+install(FILES packaging/copyright ${changelog_gz}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/varendo COMPONENT debian EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME varendo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Varendo maintainers <maintainers@users.noreply.c-seed-66615b5e.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-track depth plots of well logs (LAS and CSV)")
+# The summary is the package's synopsis line, the description its extended text.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Varendo turns a well log (a LAS file, or a comma-separated log that it first
+converts to LAS) into a two-track depth plot, written as a JPEG and a PDF
+into a time-stamped folder. Its settings live in config.txt and are edited
+in one window (varendo); varendo-plot plots without a window, many logs at
+once, and varendo-las summarizes LAS files.")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The libraries it links are found by dpkg-shlibdeps; the font the plot is drawn in is not
+# linked, so it is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+set(CPACK_STRIP_FILES ON)
+# Every component in the one package: the programs and data, and Debian's documents.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified debian)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)

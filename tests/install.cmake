@@ -1,0 +1,26 @@
+# What `cmake --install` lays out, run from a temporary prefix; varendo-plot --demo from the
+# build folder; and the manual pages against the programs' --help.
+find_program(BASH bash)
+if(BASH AND TARGET varendo-plot AND TARGET varendo-las AND TARGET varendo)
+    add_test(NAME install_run
+        COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/install_run.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(install_run PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+if(BASH AND TARGET varendo-plot)
+    add_test(NAME demo_copy
+        COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/demo_copy.sh $<TARGET_FILE:varendo-plot> ${PROJECT_SOURCE_DIR})
+endif()
+if(BASH)
+    foreach(program varendo varendo-plot varendo-las)
+        set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
+        if(program STREQUAL "varendo")
+            # varendo takes no options: its page is checked for its sections only.
+            add_test(NAME man_page_${program}
+                COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/man_page_options.sh ${page})
+        elseif(TARGET ${program})
+            add_test(NAME man_page_${program}
+                COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/man_page_options.sh ${page}
+                        $<TARGET_FILE:${program}>)
+        endif()
+    endforeach()
+endif()
