@@ -569,6 +569,18 @@ bool first_row_has_tab(std::string_view section) {
     return false;
 }
 
+std::size_t first_row_values(std::string_view section, const DataFormat& format) {
+    const char* p = section.data();
+    const char* end = p + section.size();
+    while (p < end) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol))
+            return split_line(p, eol, split_of(format), format.curves, [](std::size_t, Token) {});
+        p = eol + 1;
+    }
+    return 0;
+}
+
 std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,
                                             const DataFormat& format, DataNotes& notes) {
     if (format.wrapped) return parse_wrapped(section, first_line, format, notes);

@@ -41,6 +41,8 @@ struct DataNotes {
 bool looks_comma_separated(std::string_view section, std::size_t curves);
 // True when the first row of `section` holds a TAB.
 bool first_row_has_tab(std::string_view section);
+// The count of values in the first row of `section`, split as `format` says; 0 without rows.
+std::size_t first_row_values(std::string_view section, const DataFormat& format);
 
 // Parses `section`, the text from the line after the section's ~ line up to the next ~ line;
 // its first line is line `first_line` of the file. Returns one column per curve. A row of the
