@@ -10,6 +10,7 @@
 #include "las.h"
 #include "las_text.h"
 #include "mapped_file.h"
+#include "reader_warnings.h"
 
 namespace las {
 
@@ -116,6 +117,11 @@ bool is_fixed_well_item(std::string_view mnemonic) {
            iequals(mnemonic, "NULL");
 }
 
+// A text quoted in a warning, cut to a readable length.
+std::string shortened(const std::string& text) {
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
+}
+
 // SFLU, SFLU -> SFLU:1, SFLU:2, skipping a suffix that another curve already holds.
 void make_unique(std::vector<Curve>& curves) {
     std::unordered_set<std::string> taken;
@@ -182,12 +188,17 @@ LasLog Reader::read(std::string_view bytes) {
     struct CurveSection {
         std::string word;
         std::vector<HeaderItem> items;
+        std::vector<std::size_t> lines;   // each item's line in the file
+        std::vector<std::string> doubts;  // why an item may be no definition, or empty
+        std::vector<std::string> texts;   // each item's line as written
     };
     struct DataSection {
         std::string_view text;
         std::size_t first_line = 0;
         std::string reference;
         bool found = false;
+        std::size_t line = 0;            // the ~A line
+        std::vector<std::string> names;  // the column names written on the ~A line
     };
 
     LasLog log;
@@ -198,6 +209,8 @@ LasLog Reader::read(std::string_view bytes) {
     bool any_section = false;
     std::size_t further_data = 0;  // log data sections after the first, passed over
     std::size_t further_data_line = 0;
+    std::size_t numbers_line = 0;  // the first row of numbers in a header section
+    std::string numbers_section;
 
     std::size_t pos = 0;
     std::size_t line = 1;
@@ -221,14 +234,15 @@ LasLog Reader::read(std::string_view bytes) {
                     fail(this_line, "more than " + std::to_string(kMaxCurveSections) +
                                         " curve definition sections");
                 }
-                curve_sections.push_back({section.word, {}});
+                curve_sections.push_back({section.word, {}, {}, {}, {}});
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
                 const std::size_t end = next_section_start(text, begin);
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
-                    data = {body, line, section.reference, true};
+                    data = {body, line,      section.reference,
+                            true, this_line, data_line_names(content)};
                 } else if (current == SectionKind::data && further_data++ == 0) {
                     further_data_line = this_line;
                 }
@@ -241,6 +255,12 @@ LasLog Reader::read(std::string_view bytes) {
             }
             continue;
         }
+        const bool header = current == SectionKind::version || current == SectionKind::well ||
+                            current == SectionKind::curve || current == SectionKind::parameter;
+        if (header && numbers_line == 0 && is_row_of_numbers(content)) {
+            numbers_line = this_line;
+            numbers_section = current_word;
+        }
         switch (current) {
             case SectionKind::version:
                 add_item(log.version_items_, content, this_line, current_word);
@@ -248,9 +268,15 @@ LasLog Reader::read(std::string_view bytes) {
             case SectionKind::well:
                 add_item(log.well_, content, this_line, current_word);
                 break;
-            case SectionKind::curve:
-                add_item(curve_sections.back().items, content, this_line, current_word);
+            case SectionKind::curve: {
+                CurveSection& section = curve_sections.back();
+                add_item(section.items, content, this_line, current_word);
+                section.lines.push_back(this_line);
+                section.doubts.push_back(curve_line_doubt(content));
+                section.texts.push_back(section.doubts.back().empty() ? std::string()
+                                                                      : to_utf8(content));
                 break;
+            }
             case SectionKind::parameter:
                 add_item(log.parameters_, content, this_line, current_word);
                 break;
@@ -283,6 +309,11 @@ LasLog Reader::read(std::string_view bytes) {
     }
 
     if (curve_sections.empty()) fail("no ~C section");
+    if (!data.found && numbers_line != 0) {
+        fail(numbers_line, "a row of numbers in the ~" + numbers_section +
+                               " section, and the file has no ~A section: data rows must "
+                               "follow a ~A line");
+    }
     const CurveSection* definition = &curve_sections.front();
     if (!data.reference.empty()) {
         for (const CurveSection& s : curve_sections) {
@@ -292,41 +323,89 @@ LasLog Reader::read(std::string_view bytes) {
             }
         }
     }
-    for (const HeaderItem& item : definition->items) {
-        log.curves_.push_back({item.mnemonic, item.unit, item.description, {}});
+
+    DataFormat format;
+    format.wrapped = log.wrapped();
+    format.null_value = log.null_value();
+    bool declared = false;
+    for (const HeaderItem& item : log.version_items_) {
+        if (!iequals(item.mnemonic, "DLM")) continue;
+        declared = true;
+        if (iequals(item.value, "COMMA")) {
+            format.comma = true;
+        } else if (iequals(item.value, "TAB")) {
+            // A file that declares TAB but lines its columns up with blanks reads as SPACE.
+            format.tab = data.found && first_row_has_tab(data.text);
+        } else if (!iequals(item.value, "SPACE") && !item.value.empty()) {
+            warn("DLM " + item.value + " is not SPACE, TAB or COMMA; the data is read as SPACE");
+        }
+        break;
+    }
+    auto format_for = [&](std::size_t curves) {
+        DataFormat f = format;
+        f.curves = curves;
+        // Values like "100.0, 0.63" read blank-separated would all be text, so missing.
+        if (!declared && !f.wrapped && looks_comma_separated(data.text, curves)) f.comma = true;
+        return f;
+    };
+
+    // Rule lines and rows of column titles in ~C are no curves, unless the data rows hold a
+    // value for each of them.
+    std::vector<std::size_t> kept;
+    {
+        const CurveSection& d = *definition;
+        std::size_t doubtful = 0;
+        for (const std::string& doubt : d.doubts) doubtful += !doubt.empty();
+        const bool keep_doubtful =
+            doubtful != 0 && data.found && !format.wrapped &&
+            first_row_values(data.text, format_for(d.items.size())) == d.items.size();
+        for (std::size_t i = 0; i < d.items.size(); ++i) {
+            if (!d.doubts[i].empty()) {
+                warn("line " + std::to_string(d.lines[i]) + ": \"" + shortened(d.texts[i]) +
+                     "\" in ~" + d.word + " has " + d.doubts[i] +
+                     (keep_doubtful ? "; kept as a curve, as the data rows hold a value for it"
+                                    : "; passed over as no curve definition"));
+                if (!keep_doubtful) continue;
+            }
+            kept.push_back(i);
+        }
+    }
+    std::vector<std::size_t> curve_lines;
+    for (std::size_t i : kept) {
+        const HeaderItem& item = definition->items[i];
+        log.curves_.push_back(
+            {item.mnemonic.empty() ? "UNKNOWN" : item.mnemonic, item.unit, item.description, {}});
+        curve_lines.push_back(definition->lines[i]);
+    }
+    if (data.found) {
+        const std::string order = column_order_warning(data.line, data.names, log.curves_);
+        if (!order.empty()) warn(order);
     }
     make_unique(log.curves_);
+    for (std::size_t c = 0; c < kept.size(); ++c) {
+        if (!definition->items[kept[c]].mnemonic.empty()) continue;
+        warn("line " + std::to_string(curve_lines[c]) + ": a curve without a mnemonic is named " +
+             log.curves_[c].mnemonic);
+    }
 
     if (data.found) {
-        DataFormat format;
-        format.curves = log.curves_.size();
-        format.wrapped = log.wrapped();
-        format.null_value = log.null_value();
-        bool declared = false;
-        for (const HeaderItem& item : log.version_items_) {
-            if (!iequals(item.mnemonic, "DLM")) continue;
-            declared = true;
-            if (iequals(item.value, "COMMA")) {
-                format.comma = true;
-            } else if (!iequals(item.value, "SPACE") && !iequals(item.value, "TAB") &&
-                       !item.value.empty()) {
-                warn("DLM " + item.value +
-                     " is not SPACE, TAB or COMMA; the data is read as SPACE");
-            }
-            break;
-        }
-        // Values like "100.0, 0.63" read blank-separated would all be text, so missing.
-        if (!declared && !format.wrapped && looks_comma_separated(data.text, format.curves)) {
-            format.comma = true;
-        }
-        std::string warning;
+        format = format_for(log.curves_.size());
+        DataNotes notes;
         std::vector<std::vector<double>> columns;
         try {
-            columns = parse_data(data.text, data.first_line, format, warning);
+            columns = parse_data(data.text, data.first_line, format, notes);
         } catch (const LasError& e) {
-            fail(e.what());
+            // TAB files that read as SPACE before TAB fields were honoured still read so.
+            if (!format.tab) fail(e.what());
+            DataFormat blanks = format;
+            blanks.tab = false;
+            try {
+                columns = parse_data(data.text, data.first_line, blanks, notes);
+            } catch (const LasError&) {
+                fail(e.what());
+            }
         }
-        if (!warning.empty()) warn(warning);
+        for (const std::string& w : data_warnings(notes, log.curves_, format.null_value)) warn(w);
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
     }
