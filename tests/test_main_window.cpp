@@ -1,5 +1,6 @@
 // The settings window: title, place, the widgets on their grid, looks, the form fill, the message
 // field, the logo, failures at start and quitting. Runs under the offscreen platform.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
@@ -330,6 +332,67 @@ class TestMainWindow : public QObject {
         QCOMPARE(list->currentText(), entries[1]);
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(list->currentText(), entries[0]);
+    }
+
+    // A press and a release on a list's text open its popup, which stays open (also after a
+    // long press) until an entry is picked. The clicks go through the window, as the window
+    // system's do, so that the open popup receives the release the way it does on a desktop
+    // (QTest's clicks on a widget would hand the release to the text field itself).
+    void list_opens_on_a_click_into_its_text_data() { list_entries_data(); }
+    void list_opens_on_a_click_into_its_text() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, entries);
+        start(form_config);
+        QWidget* window = gui::current_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWindow* handle = window->windowHandle();
+        auto* list = widget<QComboBox>(qPrintable(name));
+        QLineEdit* text = list->lineEdit();
+        const QPoint on_text = text->mapTo(window, text->rect().center());
+        for (int hold_ms : {0, 150, 600}) {
+            QTest::mousePress(handle, Qt::LeftButton, {}, on_text);
+            QTRY_VERIFY(list->view()->isVisible());
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, on_text, hold_ms);
+            QTest::qWait(100);
+            QVERIFY2(list->view()->isVisible(), qPrintable(QString("held %1 ms").arg(hold_ms)));
+            list->hidePopup();
+            QTRY_VERIFY(!list->view()->isVisible());
+        }
+        // Open by a click on the text, then pick the last entry with a click on it.
+        QTest::mouseClick(handle, Qt::LeftButton, {}, on_text);
+        QTRY_VERIFY(list->view()->isVisible());
+        QAbstractItemView* view = list->view();
+        const QModelIndex last = view->model()->index(entries.size() - 1, 0);
+        const QPoint on_entry = view->visualRect(last).center();
+        QTest::qWait(QApplication::doubleClickInterval());  // a second click, not a double one
+        QTest::mouseMove(view->viewport(), on_entry);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, on_entry);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QCOMPARE(list->currentText(), entries.last());
+    }
+
+    // A shown text that is none of the entries shows whole: the list's text field is wide
+    // enough that the text starts at its left edge even with the cursor at its end.
+    void list_shows_a_longer_text_whole() {
+        start(form_config);  // track 2's scale "semilog", longer than "linear" and "log"
+        gui::current_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
+        for (const char* name : {"track2_scale_combo_box", "track1_scale_combo_box",
+                                 "track1_type_combo_box", "type_combo_box"}) {
+            auto* list = widget<QComboBox>(name);
+            QLineEdit* text = list->lineEdit();
+            const int advance = QFontMetrics(text->font()).horizontalAdvance(text->text());
+            QVERIFY2(text->width() >= advance + 5,
+                     qPrintable(
+                         QString("%1: %2 px for %3 px").arg(name).arg(text->width()).arg(advance)));
+            text->end(false);
+            QCOMPARE(text->cursorPositionAt(QPoint(3, text->height() / 2)), 0);
+        }
+        QCOMPARE(widget<QComboBox>("track2_scale_combo_box")->currentText(), QString("semilog"));
+        // A list whose shown text is one of its entries keeps the width its entries give it.
+        auto* entry_list = widget<QComboBox>("track1_type_combo_box");
+        QCOMPARE(entry_list->width(), entry_list->sizeHint().width());
     }
 
     void form_fill_data() {
