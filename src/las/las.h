@@ -81,6 +81,12 @@ struct ReadOptions {
 
 // Reads a LAS file. Throws LasError with a message naming the file (its path as given).
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options = {});
+// Reads the header of a LAS file: the ~V, ~W and ~P items and every curve's mnemonic (with the
+// ":N" suffixes of duplicates), unit and description, with no values (zero rows). Reading stops
+// at the log's data section (~A, or the log data of LAS 3.0): the bytes after it are never
+// read, so a header costs the same for any size of log. Throws LasError as read_las does for
+// a header that can't be read; errors of the data section are not looked for.
+LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads LAS text held in memory; `name` stands for the file in messages.
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options = {});
 

@@ -145,7 +145,8 @@ void make_unique(std::vector<Curve>& curves) {
 
 class Reader {
   public:
-    Reader(std::string_view name, const ReadOptions& options) : name_(name), options_(options) {}
+    Reader(std::string_view name, const ReadOptions& options, bool header_only = false)
+        : name_(name), options_(options), header_only_(header_only) {}
 
     LasLog read(std::string_view bytes);
 
@@ -168,6 +169,7 @@ class Reader {
 
     std::string name_;
     const ReadOptions& options_;
+    bool header_only_;  // stop at the log's data section and read no values
 };
 
 LasLog Reader::read(std::string_view bytes) {
@@ -222,6 +224,9 @@ LasLog Reader::read(std::string_view bytes) {
                                         " curve definition sections");
                 }
                 curve_sections.push_back({section.word, {}});
+            } else if (current == SectionKind::data && header_only_) {
+                data.reference = section.reference;
+                break;
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
@@ -297,7 +302,7 @@ LasLog Reader::read(std::string_view bytes) {
     }
     make_unique(log.curves_);
 
-    if (data.found) {
+    if (data.found && !header_only_) {
         DataFormat format;
         format.curves = log.curves_.size();
         format.wrapped = log.wrapped();
@@ -336,6 +341,65 @@ LasLog Reader::read(std::string_view bytes) {
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
     const MappedFile file(path);
     return Reader(path.string(), options).read(file.bytes());
+}
+
+namespace {
+
+// End of the first line at or after `scan` that opens the log's data section, or npos when the
+// complete lines so far have none; `scan` moves to the first line not yet looked at. Lone CRs
+// count as line ends, as the reader takes them.
+std::size_t find_data_line(std::string_view bytes, std::size_t& scan, bool at_end) {
+    while (scan < bytes.size()) {
+        std::size_t eol = bytes.find_first_of("\r\n", scan);
+        if (eol == std::string_view::npos) {
+            if (!at_end) return std::string_view::npos;
+            eol = bytes.size();
+        }
+        const std::string_view content = trim(bytes.substr(scan, eol - scan));
+        scan = eol + 1;
+        if (!content.empty() && content.front() == '~' &&
+            classify(content).kind == SectionKind::data) {
+            return eol;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool looks_utf16(std::string_view b) {
+    if (b.size() < 2) return false;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+    return (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+           (b[1] == '\0' && b[0] != '\0') || (b[0] == '\0' && b[1] != '\0');
+}
+
+}  // namespace
+
+LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& options) {
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    FileBlocks file(path);
+    std::string bytes;
+    std::size_t scan = 0;
+    bool first = true;
+    bool utf16 = false;
+    for (;;) {
+        const bool at_end = file.read(bytes, kBlock) == 0;
+        if (first) {
+            first = false;
+            // UTF-16 is searched for its data line only once converted: such a file is read
+            // whole (they are rare, and small).
+            utf16 = looks_utf16(bytes);
+            if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) scan = 3;
+        }
+        if (!utf16) {
+            const std::size_t cut = find_data_line(bytes, scan, at_end);
+            if (cut != std::string::npos) {
+                bytes.resize(cut);
+                break;
+            }
+        }
+        if (at_end) break;
+    }
+    return Reader(path.string(), options, true).read(bytes);
 }
 
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options) {
