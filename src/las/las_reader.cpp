@@ -332,6 +332,7 @@ LasLog Reader::read(std::string_view bytes) {
             fail(e.what());
         }
         if (!warning.empty()) warn(warning);
+        log.rows_ = columns.empty() ? 0 : columns.front().size();
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
     }
