@@ -167,10 +167,63 @@ class Reader {
         items.push_back(parse_header_line(to_utf8(line)));
     }
 
+    void warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
+                         double null_value) const;
+
     std::string name_;
     const ReadOptions& options_;
     bool header_only_;  // stop at the log's data section and read no values
 };
+
+// Text read as missing, one warning per curve; common markers that are not the NULL value, one
+// per marker; the dropped last row. In the order of their lines.
+void Reader::warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
+                             double null_value) const {
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
+        const ColumnNotes& n = notes.columns[c];
+        if (n.texts == 0) continue;
+        std::string text =
+            n.first_text.size() > 40 ? n.first_text.substr(0, 40) + "..." : n.first_text;
+        lines.emplace_back(
+            n.first_text_line,
+            curves[c].mnemonic + ": " +
+                (n.texts == 1 ? std::string("1 value is not a number")
+                              : std::to_string(n.texts) + " values are not numbers") +
+                " and read as missing, the first \"" + to_utf8(text) + "\"");
+    }
+    for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
+        std::size_t total = 0;
+        std::size_t first_line = 0;
+        std::vector<std::size_t> holders;
+        for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
+            const ColumnNotes& n = notes.columns[c];
+            if (n.markers[k] == 0) continue;
+            if (total == 0 || n.first_marker_line[k] < first_line)
+                first_line = n.first_marker_line[k];
+            total += n.markers[k];
+            holders.push_back(c);
+        }
+        if (total == 0) continue;
+        std::string names;
+        for (std::size_t c : holders) {
+            if (!names.empty()) names += ", ";
+            names += curves[c].mnemonic;
+            if (holders.size() > 1)
+                names += " (" + std::to_string(notes.columns[c].markers[k]) + ")";
+        }
+        const std::string marker = format_number(kCommonMarkers[k]);
+        lines.emplace_back(first_line, marker + " in " + names + ": " + std::to_string(total) +
+                                           (total == 1 ? " value" : " values") +
+                                           " kept as numbers; " + marker +
+                                           " often marks a gap, but this file's NULL is " +
+                                           format_number(null_value));
+    }
+    if (notes.dropped_line != 0) lines.emplace_back(notes.dropped_line, notes.dropped_row);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [line, text] : lines) warn("line " + std::to_string(line) + ": " + text);
+}
 
 LasLog Reader::read(std::string_view bytes) {
     std::string rewritten;
@@ -313,8 +366,10 @@ LasLog Reader::read(std::string_view bytes) {
             declared = true;
             if (iequals(item.value, "COMMA")) {
                 format.comma = true;
-            } else if (!iequals(item.value, "SPACE") && !iequals(item.value, "TAB") &&
-                       !item.value.empty()) {
+            } else if (iequals(item.value, "TAB")) {
+                // A file that declares TAB but lines its columns up with blanks reads as SPACE.
+                format.tab = first_row_has_tab(data.text);
+            } else if (!iequals(item.value, "SPACE") && !item.value.empty()) {
                 warn("DLM " + item.value +
                      " is not SPACE, TAB or COMMA; the data is read as SPACE");
             }
@@ -324,14 +379,22 @@ LasLog Reader::read(std::string_view bytes) {
         if (!declared && !format.wrapped && looks_comma_separated(data.text, format.curves)) {
             format.comma = true;
         }
-        std::string warning;
+        DataNotes notes;
         std::vector<std::vector<double>> columns;
         try {
-            columns = parse_data(data.text, data.first_line, format, warning);
+            columns = parse_data(data.text, data.first_line, format, notes);
         } catch (const LasError& e) {
-            fail(e.what());
+            // TAB files that read as SPACE before TAB fields were honoured still read so.
+            if (!format.tab) fail(e.what());
+            DataFormat blanks = format;
+            blanks.tab = false;
+            try {
+                columns = parse_data(data.text, data.first_line, blanks, notes);
+            } catch (const LasError&) {
+                fail(e.what());
+            }
         }
-        if (!warning.empty()) warn(warning);
+        warn_about_data(notes, log.curves_, format.null_value);
         log.rows_ = columns.empty() ? 0 : columns.front().size();
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
