@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,4 +164,174 @@ TEST(LasHeader, StopsAtTheDataSection) {
         EXPECT_EQ(header.curves()[1].mnemonic, "X");
         EXPECT_NE(error_of([&] { las::read_las(dir.path() / "broken.las"); }), "(no error)");
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kept curves
+
+namespace {
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// Keep sets for a log: none, the first curve, the last, every other one, all, and names that
+// aren't in it.
+std::vector<std::set<std::string, std::less<>>> keep_sets(const las::LasLog& log) {
+    std::vector<std::set<std::string, std::less<>>> sets(6);
+    const auto& curves = log.curves();
+    if (!curves.empty()) {
+        sets[1].insert(curves.front().mnemonic);
+        sets[2].insert(curves.back().mnemonic);
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (i % 2 == 1) sets[3].insert(curves[i].mnemonic);
+        sets[4].insert(curves[i].mnemonic);
+    }
+    sets[5] = {"NOT A CURVE", "dept"};
+    return sets;
+}
+
+void expect_kept_read(const las::LasLog& kept, const las::LasLog& full,
+                      const std::set<std::string, std::less<>>& keep) {
+    expect_same_header(kept, full);
+    EXPECT_EQ(kept.row_count(), full.row_count());
+    for (std::size_t i = 0; i < full.curves().size(); ++i) {
+        const las::Curve& c = kept.curves()[i];
+        if (keep.count(c.mnemonic) != 0) {
+            EXPECT_TRUE(same_bits(c.values, full.curves()[i].values)) << c.mnemonic;
+        } else {
+            EXPECT_TRUE(c.values.empty()) << c.mnemonic;
+        }
+    }
+}
+
+std::string keep_text(const std::set<std::string, std::less<>>& keep) {
+    std::string text = "keep {";
+    for (const std::string& name : keep) text += " " + name;
+    return text + " }";
+}
+
+}  // namespace
+
+TEST(LasKeep, KeptValuesAsInTheFullRead) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    for (const fs::path& path : readable_files(dir.path())) {
+        SCOPED_TRACE(path.string());
+        const las::LasLog full = las::read_las(path);
+        for (const auto& keep : keep_sets(full)) {
+            SCOPED_TRACE(keep_text(keep));
+            las::ReadOptions options;
+            options.keep = keep;
+            expect_kept_read(las::read_las(path, options), full, keep);
+        }
+    }
+}
+
+TEST(LasKeep, DuplicatesByTheirFinalNames) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    readable_files(dir.path());
+    las::ReadOptions options;
+    options.keep = {{"SFLU:2"}};
+    const las::LasLog log = las::read_las(dir.path() / "duplicates.las", options);
+    ASSERT_EQ(log.curves().size(), 4u);
+    EXPECT_EQ(log.curves()[1].mnemonic, "SFLU:2");  // SFLU:1 is taken by a curve of that name
+    EXPECT_EQ(log.curves()[2].mnemonic, "SFLU:3");
+    EXPECT_EQ(log.curve("SFLU:2").values, (std::vector<double>{2, 6}));
+    EXPECT_TRUE(log.curve("SFLU:3").values.empty());
+    EXPECT_TRUE(log.curve("SFLU:1").values.empty());
+    EXPECT_TRUE(log.index().values.empty());
+    EXPECT_EQ(log.row_count(), 2u);
+}
+
+// Every row is still cut and counted: the same errors on the same lines, and the same dropped
+// last row, whichever columns are kept.
+TEST(LasKeep, RowsCheckedAsInTheFullRead) {
+    const std::string head =
+        "~V\n VERS. 2.0 :\n WRAP. NO :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
+    const std::string wrapped_head =
+        "~V\n VERS. 2.0 :\n WRAP. YES :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"short row", head + "1 2 3 4\n5 6\n7 8 9 10\n"},
+        {"long row", head + "1 2 3 4\n5 6 7 8 9\n"},
+        {"quoted field in a skipped column", head + "1 \"x y\" 3 4\n5 'a' 7 8 9\n"},
+        {"comma row", head + "1,2,3,4\n5,6,7\n"},
+        {"tab row", "~V\n VERS. 2.0 :\n DLM. TAB :\n~C\n DEPT.M :\n A.u :\n~A\n1\t2\n3\t4\t5\n"},
+        {"last row short", head + "1 2 3 4\n5 6\n"},
+        {"wrapped step too long", wrapped_head + "1\n 2 3\n 4\n5\n 6 7 8 9\n"},
+        {"wrapped last step short", wrapped_head + "1\n 2 3\n 4\n5\n 6\n"},
+    };
+    const std::vector<std::set<std::string, std::less<>>> sets = {
+        {}, {"DEPT"}, {"A"}, {"C"}, {"A", "C"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> full_warnings;
+        las::ReadOptions full_options;
+        full_options.warnings = &full_warnings;
+        const std::string full =
+            error_of([&] { las::parse_las(c.text, "well.las", full_options); });
+        for (const auto& keep : sets) {
+            SCOPED_TRACE(keep_text(keep));
+            std::vector<std::string> warnings;
+            las::ReadOptions options;
+            options.keep = keep;
+            options.warnings = &warnings;
+            EXPECT_EQ(error_of([&] { las::parse_las(c.text, "well.las", options); }), full);
+            EXPECT_EQ(warnings, full_warnings);
+        }
+    }
+}
+
+// Text in a column left out is not looked at, so it is not reported either.
+TEST(LasKeep, WarningsCoverTheKeptColumns) {
+    const std::string text =
+        "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n A.u :\n B.u :\n"
+        "~A\n1 x 2\n2 -9999 y\n";
+    const struct {
+        std::set<std::string, std::less<>> keep;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"DEPT"}, {}},
+        {{"A"},
+         {"well.las: line 10: A: 1 value is not a number and read as missing, the first \"x\"",
+          "well.las: line 11: -9999 in A: 1 value kept as numbers; -9999 often marks a gap, but "
+          "this file's NULL is -999.25"}},
+        {{"B"},
+         {"well.las: line 11: B: 1 value is not a number and read as missing, the first \"y\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(keep_text(c.keep));
+        std::vector<std::string> warnings;
+        las::ReadOptions options;
+        options.keep = c.keep;
+        options.warnings = &warnings;
+        las::parse_las(text, "well.las", options);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// A section of some megabytes, read from its file (two threads, the pages behind the parse given
+// back: each half exceeds a step) with and without a keep set, and from memory: the same values.
+TEST(LasKeep, LargeFileReadFromItsMapping) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    std::string text = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
+    for (int row = 0; row < 720000; ++row) {
+        text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5 " +
+                std::to_string(row * 7 % 10007) + " -" + std::to_string(row % 13) + ".125\n";
+    }
+    ASSERT_GT(text.size(), std::size_t{18} << 20);
+    test_support::write_file(dir.path() / "large.las", text);
+    const las::LasLog memory = las::parse_las(text, "large.las");
+    ASSERT_EQ(memory.row_count(), 720000u);
+    const las::LasLog file = las::read_las(dir.path() / "large.las");
+    for (std::size_t i = 0; i < memory.curves().size(); ++i)
+        EXPECT_TRUE(same_bits(file.curves()[i].values, memory.curves()[i].values)) << i;
+    las::ReadOptions options;
+    options.keep = {{"B", "C"}};
+    expect_kept_read(las::read_las(dir.path() / "large.las", options), memory, *options.keep);
 }

@@ -3,6 +3,7 @@
 #include "data_section.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -222,6 +223,44 @@ std::string count_text(std::size_t values, std::size_t curves) {
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
 }
 
+// Gives back the pages of a read-only file mapping behind a pass over it, a step at a time, so
+// that a long section is never resident whole. Does nothing unless `enabled`.
+class PageRelease {
+  public:
+    PageRelease(const char* begin, bool enabled)
+        : next_(enabled ? page_floor(begin) : std::numeric_limits<std::uintptr_t>::max()) {}
+
+    // Everything before `p` has been read.
+    void behind(const char* p) {
+        const std::uintptr_t floor = page_floor(p);
+        if (floor < next_ + kStep || next_ == std::numeric_limits<std::uintptr_t>::max()) return;
+        ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
+        next_ = floor;
+    }
+
+  private:
+    static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
+    static std::uintptr_t page_floor(const char* p) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        return reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+    }
+    std::uintptr_t next_;  // the first page not given back
+};
+
+// Line ends in [begin, end), given back behind the count.
+std::size_t count_lines(const char* begin, const char* end, bool release_parsed) {
+    PageRelease release(begin, release_parsed);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::size_t lines = 0;
+    for (const char* p = begin; p < end;) {
+        const char* stop = static_cast<std::size_t>(end - p) > kPiece ? p + kPiece : end;
+        lines += static_cast<std::size_t>(std::count(p, stop, '\n'));
+        p = stop;
+        release.behind(p);
+    }
+    return lines;
+}
+
 struct Rows {
     std::size_t count = 0;            // rows stored
     std::size_t bad_line = 0;         // line number of the first row of the wrong size, 0 when none
@@ -231,7 +270,8 @@ struct Rows {
 
 // One line per row, stored at rows first_row... of `columns`, at most `capacity` rows.
 Rows parse_rows(const char* p, const char* end, std::size_t line, const DataFormat& format,
-                double* const* columns, std::size_t first_row, std::size_t capacity, Tally& tally) {
+                double* const* columns, std::size_t first_row, std::size_t capacity, Tally& tally,
+                PageRelease& release) {
     Rows rows;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
@@ -243,7 +283,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
             const bool room = rows.count < capacity;
             const std::size_t values =
                 split_line(p, eol, split, curves, [&](std::size_t i, Token t) {
-                    if (i < curves && room)
+                    if (i < curves && room && columns[i] != nullptr)
                         columns[i][row] = field_value(t, i, line, null_value, tally);
                 });
             if (values != curves || !room) {
@@ -253,6 +293,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
                 return rows;
             }
             ++rows.count;
+            release.behind(p);
         }
         p = eol + 1;
     }
@@ -276,7 +317,8 @@ inline bool blank(char c) {
 
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
                                 const DataFormat& format, double* const* columns,
-                                std::size_t first_row, std::size_t capacity, Tally& tally) {
+                                std::size_t first_row, std::size_t capacity, Tally& tally,
+                                PageRelease& release) {
     Rows rows;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
@@ -289,11 +331,24 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             ++line;
             continue;
         }
+        release.behind(p);
         const std::size_t row = first_row + rows.count;
         const bool room = rows.count < capacity;
         const char* eol = nullptr;
         std::size_t count = 0;
         for (;;) {
+            if (count >= curves || columns[count] == nullptr) {
+                // A column left out: only found and counted.
+                if (*p == '"' || *p == '\'') {
+                    if (eol == nullptr) eol = line_end(p, end);
+                    p = skip_quoted(p, eol);
+                }
+                while (p < end && !blank(*p) && *p != '\n') ++p;
+                ++count;
+                while (p < end && blank(*p)) ++p;
+                if (p == end || *p == '\n') break;
+                continue;
+            }
             const char* token = p;
             const bool negative = *p == '-';
             const char* q = p + negative;
@@ -333,7 +388,7 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
                 while (p < end && !blank(*p) && *p != '\n') ++p;
                 value = field_value(Token{token, p}, count, line, null_value, tally);
             }
-            if (count < curves && room) columns[count][row] = value;
+            if (room) columns[count][row] = value;
             ++count;
             while (p < end && blank(*p)) ++p;
             if (p == end || *p == '\n') break;
@@ -425,14 +480,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
     run_both(
-        [&] {
-            newlines[0] =
-                static_cast<std::size_t>(std::count(chunks[0].begin, chunks[0].end, '\n'));
-        },
-        [&] {
-            newlines[1] =
-                static_cast<std::size_t>(std::count(chunks[1].begin, chunks[1].end, '\n'));
-        },
+        [&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, format.release_parsed); },
+        [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, format.release_parsed); },
         parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
@@ -444,26 +493,32 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     chunks[1].first_row = chunks[0].capacity;
 
     std::vector<std::vector<double>> columns(curves);
+    const auto kept = [&](std::size_t c) { return format.keep.empty() || format.keep[c]; };
     const std::size_t total = chunks[0].capacity + chunks[1].capacity;
     run_both(
         [&] {
-            for (std::size_t c = 0; c < curves / 2; ++c) allocate(columns[c], total);
+            for (std::size_t c = 0; c < curves / 2; ++c)
+                if (kept(c)) allocate(columns[c], total);
         },
         [&] {
-            for (std::size_t c = curves / 2; c < curves; ++c) allocate(columns[c], total);
+            for (std::size_t c = curves / 2; c < curves; ++c)
+                if (kept(c)) allocate(columns[c], total);
         },
         parallel);
-    std::vector<double*> pointers(curves);
-    for (std::size_t c = 0; c < curves; ++c) pointers[c] = columns[c].data();
+    std::vector<double*> pointers(curves, nullptr);
+    for (std::size_t c = 0; c < curves; ++c)
+        if (kept(c)) pointers[c] = columns[c].data();
 
     Tally tallies[2] = {Tally(curves), Tally(curves)};
     auto parse_chunk = [&](Chunk& chunk, Tally& tally) {
-        chunk.rows = split_of(format) != Split::blanks
-                         ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format,
-                                      pointers.data(), chunk.first_row, chunk.capacity, tally)
-                         : parse_blank_separated_rows(chunk.begin, chunk.end, chunk.first_line,
-                                                      format, pointers.data(), chunk.first_row,
-                                                      chunk.capacity, tally);
+        PageRelease release(chunk.begin, format.release_parsed);
+        chunk.rows =
+            split_of(format) != Split::blanks
+                ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
+                             chunk.first_row, chunk.capacity, tally, release)
+                : parse_blank_separated_rows(chunk.begin, chunk.end, chunk.first_line, format,
+                                             pointers.data(), chunk.first_row, chunk.capacity,
+                                             tally, release);
     };
     run_both([&] { parse_chunk(chunks[0], tallies[0]); },
              [&] { parse_chunk(chunks[1], tallies[1]); }, parallel);
@@ -487,7 +542,10 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
 
     const std::size_t rows0 = chunks[0].rows.count;
     const std::size_t rows1 = chunks[1].rows.count;
-    for (auto& column : columns) {
+    notes.rows = rows0 + rows1;
+    for (std::size_t c = 0; c < curves; ++c) {
+        if (!kept(c)) continue;
+        std::vector<double>& column = columns[c];
         if (rows1 != 0 && rows0 != chunks[1].first_row) {
             std::memmove(column.data() + rows0, column.data() + chunks[1].first_row,
                          rows1 * sizeof(double));
@@ -503,6 +561,7 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
                                                const DataFormat& format, DataNotes& notes) {
     const std::size_t curves = format.curves;
     std::vector<std::vector<double>> columns(curves);
+    notes.rows = 0;
     Tally tally(curves);
     const Split split = split_of(format);
     const char* p = section.data();
@@ -516,7 +575,7 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
             const std::size_t values =
                 split_line(p, eol, split, curves - in_row, [&](std::size_t i, Token t) {
                     const std::size_t column = in_row + i;
-                    if (column < curves) {
+                    if (column < curves && (format.keep.empty() || format.keep[column])) {
                         columns[column].push_back(
                             field_value(t, column, line, format.null_value, tally));
                     }
@@ -527,7 +586,10 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
                 throw LasError("line " + std::to_string(line) + ": the depth step from line " +
                                std::to_string(row_line) + " has " + count_text(in_row, curves));
             }
-            if (in_row == curves) in_row = 0;
+            if (in_row == curves) {
+                in_row = 0;
+                ++notes.rows;
+            }
         }
         p = eol + 1;
     }
@@ -535,7 +597,8 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
         notes.dropped_line = row_line;
         notes.dropped_row =
             "incomplete last depth step (" + count_text(in_row, curves) + ") dropped";
-        for (std::size_t c = 0; c < in_row; ++c) columns[c].pop_back();
+        for (std::size_t c = 0; c < in_row; ++c)
+            if (!columns[c].empty()) columns[c].pop_back();
     }
     notes.columns.clear();
     tally.add_to(notes.columns);

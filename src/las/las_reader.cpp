@@ -148,7 +148,8 @@ class Reader {
     Reader(std::string_view name, const ReadOptions& options, bool header_only = false)
         : name_(name), options_(options), header_only_(header_only) {}
 
-    LasLog read(std::string_view bytes);
+    // `mapped`: the bytes are a read-only mapping of the file, whose pages may be given back.
+    LasLog read(std::string_view bytes, bool mapped = false);
 
   private:
     [[noreturn]] void fail(const std::string& what) const { throw LasError(name_ + ": " + what); }
@@ -225,11 +226,11 @@ void Reader::warn_about_data(const DataNotes& notes, const std::vector<Curve>& c
     for (const auto& [line, text] : lines) warn("line " + std::to_string(line) + ": " + text);
 }
 
-LasLog Reader::read(std::string_view bytes) {
+LasLog Reader::read(std::string_view bytes, bool mapped) {
     std::string rewritten;
     std::size_t skip = 0;
-    const std::string_view text =
-        prepare_text(bytes, rewritten, skip) ? std::string_view(rewritten) : bytes.substr(skip);
+    const bool rewrote = prepare_text(bytes, rewritten, skip);
+    const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
         fail("empty file");
     }
@@ -360,6 +361,12 @@ LasLog Reader::read(std::string_view bytes) {
         format.curves = log.curves_.size();
         format.wrapped = log.wrapped();
         format.null_value = log.null_value();
+        format.release_parsed = mapped && !rewrote;
+        if (options_.keep) {
+            format.keep.resize(log.curves_.size());
+            for (std::size_t c = 0; c < log.curves_.size(); ++c)
+                format.keep[c] = options_.keep->count(log.curves_[c].mnemonic) != 0;
+        }
         bool declared = false;
         for (const HeaderItem& item : log.version_items_) {
             if (!iequals(item.mnemonic, "DLM")) continue;
@@ -395,7 +402,7 @@ LasLog Reader::read(std::string_view bytes) {
             }
         }
         warn_about_data(notes, log.curves_, format.null_value);
-        log.rows_ = columns.empty() ? 0 : columns.front().size();
+        log.rows_ = notes.rows;
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
     }
@@ -404,7 +411,7 @@ LasLog Reader::read(std::string_view bytes) {
 
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
     const MappedFile file(path);
-    return Reader(path.string(), options).read(file.bytes());
+    return Reader(path.string(), options).read(file.bytes(), file.mapped());
 }
 
 namespace {

@@ -16,6 +16,8 @@ class MappedFile {
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::string_view bytes() const { return bytes_; }
+    // The bytes are the mapping itself (not a copy read into memory).
+    bool mapped() const { return map_ != nullptr; }
 
   private:
     void* map_ = nullptr;
