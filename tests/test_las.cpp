@@ -187,7 +187,7 @@ TEST(LasRead, AcceptedLayouts) {
         const char* what;
         std::string text;
         std::vector<Curve> curves;
-        std::string warning;  // expected start of the one warning, or empty for none
+        std::string warning;  // the warnings, one per line, or empty for none
     };
     const std::vector<Case> cases = {
         {"LAS 2.0 unwrapped",
@@ -223,7 +223,8 @@ TEST(LasRead, AcceptedLayouts) {
          {{"DEPT", "M", {1670, 1669.875, 1669.75}},
           {"CDES", "", {kMissing, kMissing, kMissing}},
           {"YME", "PA", {1.45e12, kMissing, 2.85e12}}},
-         ""},
+         "well.las: line 19: CDES: 2 values are not numbers and read as missing, the first "
+         "\"DOLOMITE WI/VUGS\""},
         {"LAS 3.0 numbered data set picks its own definition",
          "~Version\n VERS. 3.0 :\n DLM. SPACE :\n~Well\n NULL. -999.25 :\n"
          "~Log_Definition[1]\n DEPT.ft :\n~Log_Definition[2]\n DEPT.m :\n GR.API :\n"
@@ -306,12 +307,9 @@ TEST(LasRead, AcceptedLayouts) {
             EXPECT_EQ(log.curves()[i].unit, c.curves[i].unit);
             expect_values(log.curves()[i].values, c.curves[i].values, c.curves[i].mnemonic);
         }
-        if (c.warning.empty()) {
-            EXPECT_TRUE(warnings.empty()) << warnings.front();
-        } else {
-            ASSERT_EQ(warnings.size(), 1u);
-            EXPECT_EQ(warnings[0], c.warning);
-        }
+        std::string joined;
+        for (const std::string& w : warnings) joined += (joined.empty() ? "" : "\n") + w;
+        EXPECT_EQ(joined, c.warning);
     }
 }
 
@@ -687,23 +685,32 @@ TEST(LasCorpus, Verdicts) {
         std::size_t curves;  // 0: the file is refused
         std::size_t rows;
         const char* message;  // the refusal, after the path
+        const char* warning;  // the one warning, after the path, or empty for none
     };
     const Case cases[] = {
-        {"lasio_sample.las", 8, 3, ""},
-        {"lasio_sample_wrapped.las", 36, 5, ""},
-        {"lasio_sample_2.0_tab_dlm.las", 8, 3, ""},
-        {"lasio_sample_3.0.las", 15, 3, ""},
-        {"lasjs_E4.las", 13, 435, ""},
-        {"lasio_mnemonic_duplicate.las", 8, 3, ""},
-        {"lasio_encodings_iso88591.las", 8, 3, ""},
-        {"lasio_lasio_issue_271.las", 3, 5, ""},
-        {"lasio_skip_data_section_comments.las", 6, 4, ""},
-        {"lasio_header_only.las", 21, 0, ""},
-        {"lasjs_1046943371.las", 19, 659, ""},
-        {"welly_F03-02.las", 13, 14069, ""},
+        {"lasio_sample.las", 8, 3, "", ""},
+        {"lasio_sample_wrapped.las", 36, 5, "", ""},
+        {"lasio_sample_2.0_tab_dlm.las", 8, 3, "", ""},
+        {"lasio_sample_3.0.las", 15, 3, "",
+         ": line 224: CDES: 3 values are not numbers and read as missing, the first \"DOLOMITE "
+         "WI/VUGS\""},
+        {"lasjs_E4.las", 13, 435, "", ""},
+        {"lasio_mnemonic_duplicate.las", 8, 3, "", ""},
+        {"lasio_encodings_iso88591.las", 8, 3, "", ""},
+        {"lasio_lasio_issue_271.las", 3, 5, "",
+         ": line 24: ZONE: 5 values are not numbers and read as missing, the first "
+         "\"pick_alpha\""},
+        {"lasio_skip_data_section_comments.las", 6, 4, "", ""},
+        {"lasio_header_only.las", 21, 0, "", ""},
+        {"lasjs_1046943371.las", 19, 659, "", ""},
+        {"welly_F03-02.las", 13, 14069, "",
+         ": line 43: -9999 in SP (5863), SN (5870), ILD (5870), LLS (10173), LLD (10195), MLL "
+         "(11902), NPHI (10741), RHOB (10733), CAL1 (10737), GR (130), DT (1988), CAL2 (5904): "
+         "90106 values kept as numbers; -9999 often marks a gap, but this file's NULL is "
+         "-999.25"},
         {"lasio_not_a_las_file.las", 0, 0,
-         ": not a LAS file: no line starts with ~ (no ~V, ~W, ~C or ~A section)"},
-        {"glasio_broken_header.las", 0, 0, ": no ~C section"},
+         ": not a LAS file: no line starts with ~ (no ~V, ~W, ~C or ~A section)", ""},
+        {"glasio_broken_header.las", 0, 0, ": no ~C section", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -724,7 +731,12 @@ TEST(LasCorpus, Verdicts) {
         EXPECT_EQ(log.curves().size(), c.curves);
         EXPECT_EQ(log.row_count(), c.rows);
         for (const las::Curve& curve : log.curves()) EXPECT_EQ(curve.values.size(), c.rows);
-        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0], path.string() + c.warning);
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include "data_section.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -79,15 +81,83 @@ bool plain_decimal(const char* p, const char* end, double& value) {
     return true;
 }
 
-double token_value(Token t, double null_value) {
-    double value;
-    if (!plain_decimal(t.begin, t.end, value)) {
-        const char* b = t.begin;
-        if (b < t.end && *b == '+') ++b;  // from_chars refuses a leading plus
-        auto [ptr, ec] = std::from_chars(b, t.end, value);
-        if (ec != std::errc() || ptr != t.end) return kMissing;  // text, ****, quoted words...
+// The token as a number; false for text (a word, ****, a quoted text, an empty field).
+bool token_number(Token t, double& value) {
+    if (plain_decimal(t.begin, t.end, value)) return true;
+    const char* b = t.begin;
+    if (b < t.end && *b == '+') ++b;  // from_chars refuses a leading plus
+    auto [ptr, ec] = std::from_chars(b, t.end, value);
+    return ec == std::errc() && ptr == t.end;
+}
+
+// The largest of the common markers: only values at or below it need the marker check.
+constexpr double kMarkerCeiling = -999.0;
+
+// What one chunk met besides numbers, per column. Filled off the fast path only: text fields
+// always go through from_chars, and every marker lies at or below kMarkerCeiling.
+class Tally {
+  public:
+    explicit Tally(std::size_t curves) : columns_(curves) {}
+
+    [[gnu::cold]] [[gnu::noinline]] void text(std::size_t column, std::size_t line, Token t) {
+        if (column >= columns_.size() || t.begin == t.end) return;  // an empty field is a gap
+        Column& c = columns_[column];
+        if (c.texts++ == 0) {
+            c.first_text_line = line;
+            c.first_text = t;
+        }
     }
-    return value == null_value ? kMissing : value;
+    // The index is never missing, so a marker there says nothing.
+    [[gnu::noinline]] void marker(std::size_t column, std::size_t line, double value) {
+        if (column == 0 || column >= columns_.size()) return;
+        for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
+            if (value != kCommonMarkers[k]) continue;
+            Column& c = columns_[column];
+            if (c.markers[k]++ == 0) c.first_marker_line[k] = line;
+        }
+    }
+    // Adds this chunk's findings to `notes`; chunks are added in file order.
+    void add_to(std::vector<ColumnNotes>& notes) const {
+        notes.resize(columns_.size());
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            const Column& c = columns_[i];
+            ColumnNotes& n = notes[i];
+            if (c.texts != 0 && n.texts == 0) {
+                n.first_text_line = c.first_text_line;
+                n.first_text.assign(c.first_text.begin, c.first_text.end);
+            }
+            n.texts += c.texts;
+            for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
+                if (c.markers[k] != 0 && n.markers[k] == 0)
+                    n.first_marker_line[k] = c.first_marker_line[k];
+                n.markers[k] += c.markers[k];
+            }
+        }
+    }
+
+  private:
+    struct Column {
+        std::size_t texts = 0;
+        std::size_t first_text_line = 0;
+        Token first_text{nullptr, nullptr};
+        std::array<std::size_t, kCommonMarkers.size()> markers{};
+        std::array<std::size_t, kCommonMarkers.size()> first_marker_line{};
+    };
+    std::vector<Column> columns_;
+};
+
+// A field of column `column` on line `line`. The index (column 0) is never NULL: a depth equal
+// to the NULL value is a depth.
+double field_value(Token t, std::size_t column, std::size_t line, double null_value, Tally& tally) {
+    double value;
+    if (!token_number(t, value)) {
+        tally.text(column, line, t);
+        return kMissing;
+    }
+    if (column == 0) return value;
+    if (value == null_value) return kMissing;
+    if (value <= kMarkerCeiling) tally.marker(column, line, value);
+    return value;
 }
 
 // A quoted text ("pick gamma") is one token, blanks and commas inside it included.
@@ -96,11 +166,20 @@ const char* skip_quoted(const char* p, const char* eol) {
     return close ? static_cast<const char*>(close) + 1 : eol;
 }
 
+enum class Split { blanks, comma, tab };
+
+Split split_of(const DataFormat& format) {
+    return format.comma ? Split::comma : format.tab ? Split::tab : Split::blanks;
+}
+
 // Calls store(index, token) for each value of the line and returns the count of values.
+// `needed`: the values that the row still lacks, which decides whether an empty field after a
+// last TAB counts.
 template <class Store>
-std::size_t split_line(const char* p, const char* eol, bool comma, Store&& store) {
+std::size_t split_line(const char* p, const char* eol, Split split, std::size_t needed,
+                       Store&& store) {
     std::size_t count = 0;
-    if (!comma) {
+    if (split == Split::blanks) {
         for (;;) {
             while (p < eol && is_blank(*p)) ++p;
             if (p == eol) return count;
@@ -110,10 +189,17 @@ std::size_t split_line(const char* p, const char* eol, bool comma, Store&& store
             store(count++, Token{begin, p});
         }
     }
+    const char separator = split == Split::comma ? ',' : '\t';
+    bool after_separator = false;
+    if (split == Split::tab) {
+        // Real TAB files open every row with a TAB; it opens no field.
+        while (p < eol && *p != '\t' && is_blank(*p)) ++p;
+        if (p < eol && *p == '\t') ++p;
+    }
     for (;;) {
-        while (p < eol && is_blank(*p)) ++p;
+        while (p < eol && is_blank(*p) && *p != separator) ++p;
         const char* begin = p;
-        while (p < eol && *p != ',') {
+        while (p < eol && *p != separator) {
             if (*p == '"' || *p == '\'') {
                 p = skip_quoted(p, eol);
             } else {
@@ -122,15 +208,57 @@ std::size_t split_line(const char* p, const char* eol, bool comma, Store&& store
         }
         const char* end = p;
         while (end > begin && is_blank(end[-1])) --end;
+        // A TAB that ends a row ("1\t2\t") opens a field only for a row that needs one more.
+        if (p == eol && begin == end && after_separator && split == Split::tab && count >= needed)
+            return count;
         store(count++, Token{begin, end});
         if (p == eol) return count;
-        ++p;  // the comma
+        ++p;  // the separator
+        after_separator = true;
     }
 }
 
 std::string count_text(std::size_t values, std::size_t curves) {
     return std::to_string(values) + (values == 1 ? " value" : " values") + " where " +
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
+}
+
+// Gives back the pages of a read-only file mapping behind a pass over it, a step at a time, so
+// that a long section is never resident whole. Does nothing unless `enabled`.
+class PageRelease {
+  public:
+    PageRelease(const char* begin, bool enabled)
+        : next_(enabled ? page_floor(begin) : std::numeric_limits<std::uintptr_t>::max()) {}
+
+    // Everything before `p` has been read.
+    void behind(const char* p) {
+        const std::uintptr_t floor = page_floor(p);
+        if (floor < next_ + kStep || next_ == std::numeric_limits<std::uintptr_t>::max()) return;
+        ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
+        next_ = floor;
+    }
+
+  private:
+    static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
+    static std::uintptr_t page_floor(const char* p) {
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        return reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
+    }
+    std::uintptr_t next_;  // the first page not given back
+};
+
+// Line ends in [begin, end), given back behind the count.
+std::size_t count_lines(const char* begin, const char* end, bool release_parsed) {
+    PageRelease release(begin, release_parsed);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::size_t lines = 0;
+    for (const char* p = begin; p < end;) {
+        const char* stop = static_cast<std::size_t>(end - p) > kPiece ? p + kPiece : end;
+        lines += static_cast<std::size_t>(std::count(p, stop, '\n'));
+        p = stop;
+        release.behind(p);
+    }
+    return lines;
 }
 
 struct Rows {
@@ -142,18 +270,21 @@ struct Rows {
 
 // One line per row, stored at rows first_row... of `columns`, at most `capacity` rows.
 Rows parse_rows(const char* p, const char* end, std::size_t line, const DataFormat& format,
-                double* const* columns, std::size_t first_row, std::size_t capacity) {
+                double* const* columns, std::size_t first_row, std::size_t capacity, Tally& tally,
+                PageRelease& release) {
     Rows rows;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
+    const Split split = split_of(format);
     for (; p < end; ++line) {
         const char* eol = line_end(p, end);
         if (is_content_line(p, eol)) {
             const std::size_t row = first_row + rows.count;
             const bool room = rows.count < capacity;
             const std::size_t values =
-                split_line(p, eol, format.comma, [&](std::size_t i, Token t) {
-                    if (i < curves && room) columns[i][row] = token_value(t, null_value);
+                split_line(p, eol, split, curves, [&](std::size_t i, Token t) {
+                    if (i < curves && room && columns[i] != nullptr)
+                        columns[i][row] = field_value(t, i, line, null_value, tally);
                 });
             if (values != curves || !room) {
                 rows.bad_line = line;
@@ -162,6 +293,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
                 return rows;
             }
             ++rows.count;
+            release.behind(p);
         }
         p = eol + 1;
     }
@@ -169,7 +301,8 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
 }
 
 // Blank-separated rows, the common layout, in one pass over the bytes: a plain decimal is
-// converted while its token is scanned; everything else goes through token_value.
+// converted while its token is scanned; everything else goes through field_value. The index
+// and marker checks cost a compare each that is almost never true.
 struct BlankTable {
     bool blank[256] = {};
     constexpr BlankTable() {
@@ -184,7 +317,8 @@ inline bool blank(char c) {
 
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
                                 const DataFormat& format, double* const* columns,
-                                std::size_t first_row, std::size_t capacity) {
+                                std::size_t first_row, std::size_t capacity, Tally& tally,
+                                PageRelease& release) {
     Rows rows;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
@@ -197,11 +331,24 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             ++line;
             continue;
         }
+        release.behind(p);
         const std::size_t row = first_row + rows.count;
         const bool room = rows.count < capacity;
         const char* eol = nullptr;
         std::size_t count = 0;
         for (;;) {
+            if (count >= curves || columns[count] == nullptr) {
+                // A column left out: only found and counted.
+                if (*p == '"' || *p == '\'') {
+                    if (eol == nullptr) eol = line_end(p, end);
+                    p = skip_quoted(p, eol);
+                }
+                while (p < end && !blank(*p) && *p != '\n') ++p;
+                ++count;
+                while (p < end && blank(*p)) ++p;
+                if (p == end || *p == '\n') break;
+                continue;
+            }
             const char* token = p;
             const bool negative = *p == '-';
             const char* q = p + negative;
@@ -225,7 +372,11 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             if (count_digits > 0 && count_digits <= 15 && (q == end || blank(*q) || *q == '\n')) {
                 const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
                 value = negative ? -magnitude : magnitude;
-                if (value == null_value) value = kMissing;
+                if (value == null_value && count != 0) {
+                    value = kMissing;
+                } else if (value <= kMarkerCeiling) [[unlikely]] {
+                    tally.marker(count, line, value);
+                }
                 p = q;
             } else {
                 if (*p == '"' || *p == '\'') {
@@ -235,9 +386,9 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
                     p = skip_quoted(p, eol);
                 }
                 while (p < end && !blank(*p) && *p != '\n') ++p;
-                value = token_value(Token{token, p}, null_value);
+                value = field_value(Token{token, p}, count, line, null_value, tally);
             }
-            if (count < curves && room) columns[count][row] = value;
+            if (room) columns[count][row] = value;
             ++count;
             while (p < end && blank(*p)) ++p;
             if (p == end || *p == '\n') break;
@@ -311,7 +462,7 @@ struct Chunk {
 };
 
 std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::size_t first_line,
-                                                 const DataFormat& format, std::string& warning) {
+                                                 const DataFormat& format, DataNotes& notes) {
     const char* begin = section.data();
     const char* end = begin + section.size();
     Chunk chunks[2] = {{begin, end, 0, 0, 0, {}}, {end, end, 0, 0, 0, {}}};
@@ -329,14 +480,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
     run_both(
-        [&] {
-            newlines[0] =
-                static_cast<std::size_t>(std::count(chunks[0].begin, chunks[0].end, '\n'));
-        },
-        [&] {
-            newlines[1] =
-                static_cast<std::size_t>(std::count(chunks[1].begin, chunks[1].end, '\n'));
-        },
+        [&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, format.release_parsed); },
+        [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, format.release_parsed); },
         parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
@@ -348,26 +493,35 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     chunks[1].first_row = chunks[0].capacity;
 
     std::vector<std::vector<double>> columns(curves);
+    const auto kept = [&](std::size_t c) { return format.keep.empty() || format.keep[c]; };
     const std::size_t total = chunks[0].capacity + chunks[1].capacity;
     run_both(
         [&] {
-            for (std::size_t c = 0; c < curves / 2; ++c) allocate(columns[c], total);
+            for (std::size_t c = 0; c < curves / 2; ++c)
+                if (kept(c)) allocate(columns[c], total);
         },
         [&] {
-            for (std::size_t c = curves / 2; c < curves; ++c) allocate(columns[c], total);
+            for (std::size_t c = curves / 2; c < curves; ++c)
+                if (kept(c)) allocate(columns[c], total);
         },
         parallel);
-    std::vector<double*> pointers(curves);
-    for (std::size_t c = 0; c < curves; ++c) pointers[c] = columns[c].data();
+    std::vector<double*> pointers(curves, nullptr);
+    for (std::size_t c = 0; c < curves; ++c)
+        if (kept(c)) pointers[c] = columns[c].data();
 
-    auto parse_chunk = [&](Chunk& chunk) {
-        chunk.rows = format.comma ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format,
-                                               pointers.data(), chunk.first_row, chunk.capacity)
-                                  : parse_blank_separated_rows(
-                                        chunk.begin, chunk.end, chunk.first_line, format,
-                                        pointers.data(), chunk.first_row, chunk.capacity);
+    Tally tallies[2] = {Tally(curves), Tally(curves)};
+    auto parse_chunk = [&](Chunk& chunk, Tally& tally) {
+        PageRelease release(chunk.begin, format.release_parsed);
+        chunk.rows =
+            split_of(format) != Split::blanks
+                ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
+                             chunk.first_row, chunk.capacity, tally, release)
+                : parse_blank_separated_rows(chunk.begin, chunk.end, chunk.first_line, format,
+                                             pointers.data(), chunk.first_row, chunk.capacity,
+                                             tally, release);
     };
-    run_both([&] { parse_chunk(chunks[0]); }, [&] { parse_chunk(chunks[1]); }, parallel);
+    run_both([&] { parse_chunk(chunks[0], tallies[0]); },
+             [&] { parse_chunk(chunks[1], tallies[1]); }, parallel);
 
     const Rows& bad = chunks[0].rows.bad_line ? chunks[0].rows : chunks[1].rows;
     if (bad.bad_line != 0) {
@@ -377,13 +531,21 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
             throw LasError("line " + std::to_string(bad.bad_line) + ": " +
                            count_text(bad.bad_values, curves));
         }
-        warning = "line " + std::to_string(bad.bad_line) + ": incomplete last row (" +
-                  count_text(bad.bad_values, curves) + ") dropped";
+        notes.dropped_line = bad.bad_line;
+        notes.dropped_row =
+            "incomplete last row (" + count_text(bad.bad_values, curves) + ") dropped";
     }
+
+    notes.columns.clear();
+    tallies[0].add_to(notes.columns);
+    tallies[1].add_to(notes.columns);
 
     const std::size_t rows0 = chunks[0].rows.count;
     const std::size_t rows1 = chunks[1].rows.count;
-    for (auto& column : columns) {
+    notes.rows = rows0 + rows1;
+    for (std::size_t c = 0; c < curves; ++c) {
+        if (!kept(c)) continue;
+        std::vector<double>& column = columns[c];
         if (rows1 != 0 && rows0 != chunks[1].first_row) {
             std::memmove(column.data() + rows0, column.data() + chunks[1].first_row,
                          rows1 * sizeof(double));
@@ -396,9 +558,12 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
 }
 
 std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::size_t line,
-                                               const DataFormat& format, std::string& warning) {
+                                               const DataFormat& format, DataNotes& notes) {
     const std::size_t curves = format.curves;
     std::vector<std::vector<double>> columns(curves);
+    notes.rows = 0;
+    Tally tally(curves);
+    const Split split = split_of(format);
     const char* p = section.data();
     const char* end = p + section.size();
     std::size_t in_row = 0;  // values of the current depth step so far
@@ -408,9 +573,12 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
         if (is_content_line(p, eol)) {
             if (in_row == 0) row_line = line;
             const std::size_t values =
-                split_line(p, eol, format.comma, [&](std::size_t i, Token t) {
-                    if (in_row + i < curves)
-                        columns[in_row + i].push_back(token_value(t, format.null_value));
+                split_line(p, eol, split, curves - in_row, [&](std::size_t i, Token t) {
+                    const std::size_t column = in_row + i;
+                    if (column < curves && (format.keep.empty() || format.keep[column])) {
+                        columns[column].push_back(
+                            field_value(t, column, line, format.null_value, tally));
+                    }
                 });
             in_row += values;
             // A depth step ends with a line end; a line that runs past it means a lost value.
@@ -418,15 +586,22 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
                 throw LasError("line " + std::to_string(line) + ": the depth step from line " +
                                std::to_string(row_line) + " has " + count_text(in_row, curves));
             }
-            if (in_row == curves) in_row = 0;
+            if (in_row == curves) {
+                in_row = 0;
+                ++notes.rows;
+            }
         }
         p = eol + 1;
     }
     if (in_row != 0) {
-        warning = "line " + std::to_string(row_line) + ": incomplete last depth step (" +
-                  count_text(in_row, curves) + ") dropped";
-        for (std::size_t c = 0; c < in_row; ++c) columns[c].pop_back();
+        notes.dropped_line = row_line;
+        notes.dropped_row =
+            "incomplete last depth step (" + count_text(in_row, curves) + ") dropped";
+        for (std::size_t c = 0; c < in_row; ++c)
+            if (!columns[c].empty()) columns[c].pop_back();
     }
+    notes.columns.clear();
+    tally.add_to(notes.columns);
     return columns;
 }
 
@@ -446,10 +621,21 @@ bool looks_comma_separated(std::string_view section, std::size_t curves) {
     return false;
 }
 
+bool first_row_has_tab(std::string_view section) {
+    const char* p = section.data();
+    const char* end = p + section.size();
+    while (p < end) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol)) return std::memchr(p, '\t', eol - p) != nullptr;
+        p = eol + 1;
+    }
+    return false;
+}
+
 std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,
-                                            const DataFormat& format, std::string& warning) {
-    if (format.wrapped) return parse_wrapped(section, first_line, format, warning);
-    return parse_unwrapped(section, first_line, format, warning);
+                                            const DataFormat& format, DataNotes& notes) {
+    if (format.wrapped) return parse_wrapped(section, first_line, format, notes);
+    return parse_unwrapped(section, first_line, format, notes);
 }
 
 }  // namespace las

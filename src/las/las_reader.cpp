@@ -145,9 +145,11 @@ void make_unique(std::vector<Curve>& curves) {
 
 class Reader {
   public:
-    Reader(std::string_view name, const ReadOptions& options) : name_(name), options_(options) {}
+    Reader(std::string_view name, const ReadOptions& options, bool header_only = false)
+        : name_(name), options_(options), header_only_(header_only) {}
 
-    LasLog read(std::string_view bytes);
+    // `mapped`: the bytes are a read-only mapping of the file, whose pages may be given back.
+    LasLog read(std::string_view bytes, bool mapped = false);
 
   private:
     [[noreturn]] void fail(const std::string& what) const { throw LasError(name_ + ": " + what); }
@@ -166,15 +168,69 @@ class Reader {
         items.push_back(parse_header_line(to_utf8(line)));
     }
 
+    void warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
+                         double null_value) const;
+
     std::string name_;
     const ReadOptions& options_;
+    bool header_only_;  // stop at the log's data section and read no values
 };
 
-LasLog Reader::read(std::string_view bytes) {
+// Text read as missing, one warning per curve; common markers that are not the NULL value, one
+// per marker; the dropped last row. In the order of their lines.
+void Reader::warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
+                             double null_value) const {
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
+        const ColumnNotes& n = notes.columns[c];
+        if (n.texts == 0) continue;
+        std::string text =
+            n.first_text.size() > 40 ? n.first_text.substr(0, 40) + "..." : n.first_text;
+        lines.emplace_back(
+            n.first_text_line,
+            curves[c].mnemonic + ": " +
+                (n.texts == 1 ? std::string("1 value is not a number")
+                              : std::to_string(n.texts) + " values are not numbers") +
+                " and read as missing, the first \"" + to_utf8(text) + "\"");
+    }
+    for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
+        std::size_t total = 0;
+        std::size_t first_line = 0;
+        std::vector<std::size_t> holders;
+        for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
+            const ColumnNotes& n = notes.columns[c];
+            if (n.markers[k] == 0) continue;
+            if (total == 0 || n.first_marker_line[k] < first_line)
+                first_line = n.first_marker_line[k];
+            total += n.markers[k];
+            holders.push_back(c);
+        }
+        if (total == 0) continue;
+        std::string names;
+        for (std::size_t c : holders) {
+            if (!names.empty()) names += ", ";
+            names += curves[c].mnemonic;
+            if (holders.size() > 1)
+                names += " (" + std::to_string(notes.columns[c].markers[k]) + ")";
+        }
+        const std::string marker = format_number(kCommonMarkers[k]);
+        lines.emplace_back(first_line, marker + " in " + names + ": " + std::to_string(total) +
+                                           (total == 1 ? " value" : " values") +
+                                           " kept as numbers; " + marker +
+                                           " often marks a gap, but this file's NULL is " +
+                                           format_number(null_value));
+    }
+    if (notes.dropped_line != 0) lines.emplace_back(notes.dropped_line, notes.dropped_row);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [line, text] : lines) warn("line " + std::to_string(line) + ": " + text);
+}
+
+LasLog Reader::read(std::string_view bytes, bool mapped) {
     std::string rewritten;
     std::size_t skip = 0;
-    const std::string_view text =
-        prepare_text(bytes, rewritten, skip) ? std::string_view(rewritten) : bytes.substr(skip);
+    const bool rewrote = prepare_text(bytes, rewritten, skip);
+    const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
         fail("empty file");
     }
@@ -222,6 +278,9 @@ LasLog Reader::read(std::string_view bytes) {
                                         " curve definition sections");
                 }
                 curve_sections.push_back({section.word, {}});
+            } else if (current == SectionKind::data && header_only_) {
+                data.reference = section.reference;
+                break;
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
@@ -297,19 +356,27 @@ LasLog Reader::read(std::string_view bytes) {
     }
     make_unique(log.curves_);
 
-    if (data.found) {
+    if (data.found && !header_only_) {
         DataFormat format;
         format.curves = log.curves_.size();
         format.wrapped = log.wrapped();
         format.null_value = log.null_value();
+        format.release_parsed = mapped && !rewrote;
+        if (options_.keep) {
+            format.keep.resize(log.curves_.size());
+            for (std::size_t c = 0; c < log.curves_.size(); ++c)
+                format.keep[c] = options_.keep->count(log.curves_[c].mnemonic) != 0;
+        }
         bool declared = false;
         for (const HeaderItem& item : log.version_items_) {
             if (!iequals(item.mnemonic, "DLM")) continue;
             declared = true;
             if (iequals(item.value, "COMMA")) {
                 format.comma = true;
-            } else if (!iequals(item.value, "SPACE") && !iequals(item.value, "TAB") &&
-                       !item.value.empty()) {
+            } else if (iequals(item.value, "TAB")) {
+                // A file that declares TAB but lines its columns up with blanks reads as SPACE.
+                format.tab = first_row_has_tab(data.text);
+            } else if (!iequals(item.value, "SPACE") && !item.value.empty()) {
                 warn("DLM " + item.value +
                      " is not SPACE, TAB or COMMA; the data is read as SPACE");
             }
@@ -319,14 +386,23 @@ LasLog Reader::read(std::string_view bytes) {
         if (!declared && !format.wrapped && looks_comma_separated(data.text, format.curves)) {
             format.comma = true;
         }
-        std::string warning;
+        DataNotes notes;
         std::vector<std::vector<double>> columns;
         try {
-            columns = parse_data(data.text, data.first_line, format, warning);
+            columns = parse_data(data.text, data.first_line, format, notes);
         } catch (const LasError& e) {
-            fail(e.what());
+            // TAB files that read as SPACE before TAB fields were honoured still read so.
+            if (!format.tab) fail(e.what());
+            DataFormat blanks = format;
+            blanks.tab = false;
+            try {
+                columns = parse_data(data.text, data.first_line, blanks, notes);
+            } catch (const LasError&) {
+                fail(e.what());
+            }
         }
-        if (!warning.empty()) warn(warning);
+        warn_about_data(notes, log.curves_, format.null_value);
+        log.rows_ = notes.rows;
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
     }
@@ -335,7 +411,66 @@ LasLog Reader::read(std::string_view bytes) {
 
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
     const MappedFile file(path);
-    return Reader(path.string(), options).read(file.bytes());
+    return Reader(path.string(), options).read(file.bytes(), file.mapped());
+}
+
+namespace {
+
+// End of the first line at or after `scan` that opens the log's data section, or npos when the
+// complete lines so far have none; `scan` moves to the first line not yet looked at. Lone CRs
+// count as line ends, as the reader takes them.
+std::size_t find_data_line(std::string_view bytes, std::size_t& scan, bool at_end) {
+    while (scan < bytes.size()) {
+        std::size_t eol = bytes.find_first_of("\r\n", scan);
+        if (eol == std::string_view::npos) {
+            if (!at_end) return std::string_view::npos;
+            eol = bytes.size();
+        }
+        const std::string_view content = trim(bytes.substr(scan, eol - scan));
+        scan = eol + 1;
+        if (!content.empty() && content.front() == '~' &&
+            classify(content).kind == SectionKind::data) {
+            return eol;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool looks_utf16(std::string_view b) {
+    if (b.size() < 2) return false;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+    return (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+           (b[1] == '\0' && b[0] != '\0') || (b[0] == '\0' && b[1] != '\0');
+}
+
+}  // namespace
+
+LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& options) {
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    FileBlocks file(path);
+    std::string bytes;
+    std::size_t scan = 0;
+    bool first = true;
+    bool utf16 = false;
+    for (;;) {
+        const bool at_end = file.read(bytes, kBlock) == 0;
+        if (first) {
+            first = false;
+            // UTF-16 is searched for its data line only once converted: such a file is read
+            // whole (they are rare, and small).
+            utf16 = looks_utf16(bytes);
+            if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) scan = 3;
+        }
+        if (!utf16) {
+            const std::size_t cut = find_data_line(bytes, scan, at_end);
+            if (cut != std::string::npos) {
+                bytes.resize(cut);
+                break;
+            }
+        }
+        if (at_end) break;
+    }
+    return Reader(path.string(), options, true).read(bytes);
 }
 
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options) {

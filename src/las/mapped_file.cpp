@@ -59,4 +59,34 @@ MappedFile::~MappedFile() {
     if (map_ != nullptr) ::munmap(map_, size_);
 }
 
+FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string()) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) throw LasError(name_ + ": can't be opened: " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw LasError(name_ + ": can't be read: " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw LasError(name_ + ": not a regular file");
+    fd_ = file.fd;
+    file.fd = -1;
+}
+
+FileBlocks::~FileBlocks() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t FileBlocks::read(std::string& out, std::size_t size) {
+    const std::size_t old = out.size();
+    out.resize(old + size);
+    for (;;) {
+        const ssize_t n = ::read(fd_, out.data() + old, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.resize(old);
+            throw LasError(name_ + ": can't be read: " + std::strerror(errno));
+        }
+        out.resize(old + static_cast<std::size_t>(n));
+        return static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace las

@@ -13,6 +13,7 @@
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
+#include "plot_reading.h"
 #include "shared_rules.h"
 
 namespace {
@@ -230,7 +231,7 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
     // A log too large for the memory at hand should say which file it was.
     las::LasLog log = [&] {
         try {
-            return las::read_las(filename);
+            return read_plot_log(filename, plot_curves);
         } catch (const std::bad_alloc&) {
             throw Failure(filename + ": not enough memory to read this log");
         }
