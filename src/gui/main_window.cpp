@@ -425,6 +425,7 @@ QWidget* build_main_window() {
     try {
         build_widgets();
         set_gui_vals();
+        set_up_completion();
     } catch (...) {
         grid = nullptr;
         delete built;
