@@ -226,12 +226,17 @@ TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << step;
     }
 
-    // A folder where no file can be created (not enforceable for root).
+    // A folder where no file can be created (not enforceable for root): no temporary file can
+    // be made, so the file is written in place (SavesWhereThePermissionsDeny runs it as an
+    // ordinary user also under root); a file that isn't there yet can't be made at all.
     if (::geteuid() != 0) {
         fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_THROW(c.save(file), ConfigFileError);
+        EXPECT_THROW(c.save(dir_ / "new.txt"), ConfigFileError);
+        EXPECT_NO_THROW(c.save(file));
         fs::permissions(dir_, fs::perms::owner_all);
-        EXPECT_EQ(read_file(file), kSample);
+        EXPECT_EQ(read_file(file), c.to_text());
+        EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
+        write_file(file, kSample);
     }
     // A save into a folder that doesn't exist.
     EXPECT_THROW(c.save(dir_ / "no-such-folder" / "config.txt"), ConfigFileError);
