@@ -278,9 +278,19 @@ TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {
     ConfigStore plain;
     plain.load_text("[A]\nk = v\n");
     EXPECT_FALSE(plain.to_text().starts_with(bom));
-    // Only one mark is skipped: a second one is text on line 1 that no setting begins with.
-    ConfigStore twice;
-    EXPECT_THROW(twice.load_text(bom + bom + "[A]\n"), ConfigFileError);
+    // Only the mark at the file's start is skipped: a second one, or one that begins a later
+    // line, is refused with its line.
+    for (const auto& [text, line] :
+         {std::pair{bom + bom + "[A]\n", "line 1:"}, std::pair{"\r\r" + bom + "k = v\n", "line 3:"},
+          std::pair{"[A]\nk = v\n  " + bom + "x = y\n", "line 3:"}}) {
+        ConfigStore c;
+        try {
+            c.load_text(text);
+            ADD_FAILURE() << text;
+        } catch (const ConfigFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(line), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(TempDir, ByteOrderMarkSurvivesASaveToTheFile) {

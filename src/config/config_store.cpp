@@ -58,6 +58,14 @@ std::string check_lines(std::string_view text, std::string_view name) {
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
         ++number;
         if (line.empty()) continue;
+        // Only the file's start may hold a byte order mark (skipped before this check). One at
+        // the start of a later line would be part of a key's name that a save could write at
+        // the file's start, where the next load would take it for the mark.
+        if (line.starts_with(utf8_bom)) {
+            throw ConfigFileError(std::string(name) + ": line " + std::to_string(number) +
+                                  ": a byte order mark (EF BB BF) where only the file's start may "
+                                  "hold one");
+        }
         if (is_comment(line)) {
             if (seen_entry) trailing.append(line).append("\n");
             continue;
