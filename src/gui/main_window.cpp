@@ -94,10 +94,12 @@ int list_width_for(const QComboBox* list, const QString& text) {
 // that with a private timer, and this does the same by swallowing that one release.
 class PopupOnClick : public QObject {
   public:
-    explicit PopupOnClick(QComboBox* list) : QObject(list), list_(list) {}
+    explicit PopupOnClick(QComboBox* list) : QObject(list), list_(list), text_(list->lineEdit()) {}
 
+    // Only pointers are compared before the event's type is known: events still come while the
+    // list is being destroyed, when it is no longer a QComboBox.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == list_->lineEdit()) return on_text(event);
+        if (watched == text_) return on_text(event);
         if (watched == list_) {
             // Fonts and style are final only once the list is shown.
             if (event->type() == QEvent::Show) {
@@ -138,6 +140,7 @@ class PopupOnClick : public QObject {
     }
 
     QComboBox* list_;
+    QObject* text_;
     bool watching_popup_ = false;
     bool swallow_release_ = false;
 };
