@@ -5,6 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -315,6 +319,67 @@ inline bool blank(char c) {
     return kBlanks.blank[static_cast<unsigned char>(c)];
 }
 
+// Set bits of a 16-bit mask, without the library call that a build for any x86-64 makes of it.
+inline unsigned popcount16(unsigned x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
+
+// From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the
+// line end) and adds those passed to `count`. Stops at the start of the next field, at the line
+// end, or at a field that opens with a quote (its start), which needs skip_quoted. Fields are
+// counted without a branch per field: columns left out cost a scan of their bytes.
+const char* pass_fields(const char* p, const char* end, std::size_t fields, std::size_t& count) {
+    std::size_t starts = 0;  // fields begun after the one at p
+    bool after_blank = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they hold no line end, no field that opens with a quote and
+    // not the last field to pass; the byte loop below finishes.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i double_quote = _mm_set1_epi8('"');
+    const __m128i single_quote = _mm_set1_epi8('\'');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i four = _mm_set1_epi8(4);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const unsigned line_ends = mask(_mm_cmpeq_epi8(v, newline));
+        const unsigned quotes =
+            mask(_mm_or_si128(_mm_cmpeq_epi8(v, double_quote), _mm_cmpeq_epi8(v, single_quote)));
+        // TAB, LF, VT, FF, CR are the bytes 9 to 13; LF is no blank.
+        const __m128i from_tab = _mm_sub_epi8(v, tab);
+        const unsigned controls = mask(_mm_cmpeq_epi8(_mm_max_epu8(from_tab, four), four));
+        const unsigned blanks = (mask(_mm_cmpeq_epi8(v, space)) | controls) & ~line_ends;
+        const unsigned before = ((blanks << 1) | static_cast<unsigned>(after_blank)) & 0xFFFFu;
+        const unsigned field_starts = before & ~blanks & 0xFFFFu;
+        const auto begun = static_cast<std::size_t>(popcount16(field_starts));
+        if (line_ends != 0 || (field_starts & quotes) != 0 || begun >= fields - starts) break;
+        starts += begun;
+        after_blank = (blanks >> 15) != 0;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '\n') break;
+        const bool is_blank_char = blank(c);
+        const bool starts_here = after_blank & !is_blank_char;
+        starts += starts_here;
+        if (starts_here & ((starts == fields) | (c == '"') | (c == '\''))) {
+            count += starts;
+            return p;
+        }
+        after_blank = is_blank_char;
+    }
+    count += starts + 1;  // the line ends the field in progress
+    return p;
+}
+
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
                                 const DataFormat& format, double* const* columns,
                                 std::size_t first_row, std::size_t capacity, Tally& tally,
@@ -322,6 +387,13 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
     Rows rows;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
+    // From each column, how many in a row are left out (kNoEnd: all the rest of the row).
+    std::vector<std::size_t> left_out(curves + 1, kNoEnd);
+    for (std::size_t c = curves; c-- > 0;) {
+        left_out[c] = columns[c] != nullptr       ? 0
+                      : left_out[c + 1] == kNoEnd ? kNoEnd
+                                                  : left_out[c + 1] + 1;
+    }
     for (;;) {
         while (p < end && blank(*p)) ++p;
         if (p == end) return rows;
@@ -338,13 +410,15 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         std::size_t count = 0;
         for (;;) {
             if (count >= curves || columns[count] == nullptr) {
-                // A column left out: only found and counted.
+                // Columns left out: only found and counted.
                 if (*p == '"' || *p == '\'') {
                     if (eol == nullptr) eol = line_end(p, end);
                     p = skip_quoted(p, eol);
+                    while (p < end && !blank(*p) && *p != '\n') ++p;
+                    ++count;
+                } else {
+                    p = pass_fields(p, end, left_out[std::min(count, curves)], count);
                 }
-                while (p < end && !blank(*p) && *p != '\n') ++p;
-                ++count;
                 while (p < end && blank(*p)) ++p;
                 if (p == end || *p == '\n') break;
                 continue;
@@ -467,6 +541,7 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const char* end = begin + section.size();
     Chunk chunks[2] = {{begin, end, 0, 0, 0, {}}, {end, end, 0, 0, 0, {}}};
     const bool parallel = format.parallel && section.size() >= kParallelBytes;
+    const bool release = format.release_parsed && section.size() >= format.release_from;
     if (parallel) {
         const char* cut = line_end(begin + section.size() / 2, end);
         if (cut < end) {
@@ -479,10 +554,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     // a row takes a line and at least one byte per curve.
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
-    run_both(
-        [&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, format.release_parsed); },
-        [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, format.release_parsed); },
-        parallel);
+    run_both([&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, release); },
+             [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, release); }, parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
     for (int k = 0; k < 2; ++k) {
@@ -511,14 +584,14 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
 
     Tally tallies[2] = {Tally(curves), Tally(curves)};
     auto parse_chunk = [&](Chunk& chunk, Tally& tally) {
-        PageRelease release(chunk.begin, format.release_parsed);
+        PageRelease behind(chunk.begin, release);
         chunk.rows =
             split_of(format) != Split::blanks
                 ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
-                             chunk.first_row, chunk.capacity, tally, release)
+                             chunk.first_row, chunk.capacity, tally, behind)
                 : parse_blank_separated_rows(chunk.begin, chunk.end, chunk.first_line, format,
                                              pointers.data(), chunk.first_row, chunk.capacity,
-                                             tally, release);
+                                             tally, behind);
     };
     run_both([&] { parse_chunk(chunks[0], tallies[0]); },
              [&] { parse_chunk(chunks[1], tallies[1]); }, parallel);

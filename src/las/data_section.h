@@ -20,8 +20,11 @@ struct DataFormat {
     // cut into fields and counted, but its fields are not looked at.
     std::vector<bool> keep;
     // The section lies in a read-only mapping of the file: the pages behind the parse may be
-    // given back (they read again from the file if touched once more).
+    // given back (they read again from the file if touched once more), from this size of
+    // section up. Below it they stay until the file is closed: giving them back costs a second
+    // fault for each page, some per cent of a read, for memory that such a section hardly claims.
     bool release_parsed = false;
+    std::size_t release_from = std::size_t{128} << 20;
 };
 
 // Values that logs commonly use for a gap although the file's NULL is another number.
