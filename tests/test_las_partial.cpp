@@ -302,7 +302,7 @@ TEST(LasKeep, WarningsCoverTheKeptColumns) {
         {{"DEPT"}, {}},
         {{"A"},
          {"well.las: line 10: A: 1 value is not a number and read as missing, the first \"x\"",
-          "well.las: line 11: -9999 in A: 1 value kept as numbers; -9999 often marks a gap, but "
+          "well.las: line 11: -9999 in A: 1 value kept as a number; -9999 often marks a gap, but "
           "this file's NULL is -999.25"}},
         {{"B"},
          {"well.las: line 11: B: 1 value is not a number and read as missing, the first \"y\""}},

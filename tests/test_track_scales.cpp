@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config_store.h"
+#include "curve_names.h"
 #include "failure.h"
 #include "las.h"
 #include "log_plot.h"
@@ -168,6 +169,15 @@ TEST(FirstPhase, CurveSelection) {
         {{"TIME", "GR", "DEPT"}, {"", "GR", "", "", ""}, {"DEPT", "GR"}},
         // The settings' depth channel stays like any requested name and stays the index.
         {{"MD", "GR", "DEPT"}, {"md", "GR", "", "", ""}, {"MD", "GR", "DEPT"}},
+        // A name without an exact match takes the mnemonic of another letter case...
+        {{"DEPT", "Gr", "RT"}, {"DEPT", "GR", "", "", ""}, {"DEPT", "Gr"}},
+        // ...the first of two; an exact match wins.
+        {{"DEPT", "gR", "Gr", "X"}, {"DEPT", "GR", "", "", ""}, {"DEPT", "gR"}},
+        {{"DEPT", "gr", "GR"}, {"DEPT", "GR", "", "", ""}, {"DEPT", "GR"}},
+        // A lower-case depth index, and a depth curve given twice (the reader's DEPT:1, DEPT:2).
+        {{"depth", "GR", "X"}, {"", "GR", "", "", ""}, {"depth", "GR"}},
+        {{"DEPT", "DEPT", "GR"}, {"DEPT", "GR", "", "", ""}, {"DEPT:1", "GR"}},
+        {{"X", "GR", "Dept"}, {"", "GR", "", "", ""}, {"Dept", "GR"}},
     };
     for (const auto& c : cases) {
         std::vector<Column> columns;
@@ -182,6 +192,48 @@ TEST(FirstPhase, CurveSelection) {
         EXPECT_EQ(out.failure, "") << c.log_curves.size();
         EXPECT_EQ(mnemonics(log), c.kept) << c.log_curves.size();
     }
+}
+
+// The names of the settings against a log's mnemonics, with the warnings that the plot prints.
+TEST(CurveNames, SelectionAndWarnings) {
+    const struct {
+        std::vector<std::string> mnemonics;
+        std::vector<std::string> request;
+        std::vector<std::size_t> kept;
+        std::string depth;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"DEPT", "DEPTH", "GR"}, {"gr"}, {0, 1, 2}, "DEPT", {}},
+        {{"DEPTH", "dept", "GR"}, {}, {0}, "DEPTH", {}},
+        {{"Cali", "depth", "Lithology_geolink"},
+         {"LITHOLOGY_GEOLINK", "CALI"},
+         {0, 1, 2},
+         "depth",
+         {}},
+        {{"DEPT", "Rt", "rt", "RT:1"},
+         {"RT"},
+         {0, 1},
+         "DEPT",
+         {"RT matches 2 curves in another letter case (Rt, rt); the plot uses Rt"}},
+        {{"DEPT:1", "GR", "DEPT:2"},
+         {"GR"},
+         {0, 1},
+         "DEPT:1",
+         {"the depth curve DEPT is given 2 times (DEPT:1, DEPT:2); the plot uses DEPT:1"}},
+        {{"TIME", "GR"}, {"GR"}, {1}, "", {"no depth curve (DEPT or DEPTH); the index is TIME"}},
+        {{}, {"GR"}, {}, "", {}},
+    };
+    for (const auto& c : cases) {
+        const CurveSelection got = select_curve_names(c.mnemonics, c.request);
+        EXPECT_EQ(got.kept, c.kept) << c.mnemonics.size();
+        EXPECT_EQ(got.depth, c.depth);
+        EXPECT_EQ(got.warnings, c.warnings);
+    }
+    std::vector<std::string> warnings;
+    EXPECT_EQ(find_curve({"GR", "Gr"}, "GR", warnings), "GR");
+    EXPECT_EQ(find_curve({"GR"}, "gr", warnings), "");  // lower case matches nothing new
+    EXPECT_EQ(find_curve({"Gr"}, "GR", warnings), "Gr");
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(FirstPhase, LabelsAndTheirFailures) {
@@ -219,6 +271,23 @@ TEST(FirstPhase, LabelsAndTheirFailures) {
          "API",
          ""},
         {{{"MD", "M"}, {"GR", "API"}}, {"MD", "GR", "", "", ""}, "GR", "GR", "", "", "", "'DEPTH'"},
+        // A depth curve in lower case, or given twice; a channel in another letter case.
+        {{{"depth", "m"}, {"Gr", "API"}},
+         {"", "GR", "", "", ""},
+         "GR",
+         "GR",
+         "Depth m",
+         "API",
+         "API",
+         ""},
+        {{{"DEPT", "FT"}, {"DEPT", "M"}, {"GR", "API"}},
+         {"", "GR", "", "", ""},
+         "GR",
+         "GR",
+         "Depth FT",
+         "API",
+         "API",
+         ""},
         // The request is upper-cased, a track's channel is not.
         {{{"DEPT", "M"}, {"GR", "API"}},
          {"DEPT", "gr", "", "", ""},

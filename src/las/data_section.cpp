@@ -3,7 +3,6 @@
 #include "data_section.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +19,7 @@
 
 #include "las.h"
 #include "las_text.h"
+#include "mapped_file.h"
 
 namespace las {
 
@@ -226,30 +226,6 @@ std::string count_text(std::size_t values, std::size_t curves) {
     return std::to_string(values) + (values == 1 ? " value" : " values") + " where " +
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
 }
-
-// Gives back the pages of a read-only file mapping behind a pass over it, a step at a time, so
-// that a long section is never resident whole. Does nothing unless `enabled`.
-class PageRelease {
-  public:
-    PageRelease(const char* begin, bool enabled)
-        : next_(enabled ? page_floor(begin) : std::numeric_limits<std::uintptr_t>::max()) {}
-
-    // Everything before `p` has been read.
-    void behind(const char* p) {
-        const std::uintptr_t floor = page_floor(p);
-        if (floor < next_ + kStep || next_ == std::numeric_limits<std::uintptr_t>::max()) return;
-        ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
-        next_ = floor;
-    }
-
-  private:
-    static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
-    static std::uintptr_t page_floor(const char* p) {
-        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        return reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
-    }
-    std::uintptr_t next_;  // the first page not given back
-};
 
 // Line ends in [begin, end), given back behind the count.
 std::size_t count_lines(const char* begin, const char* end, bool release_parsed) {
@@ -703,6 +679,18 @@ bool first_row_has_tab(std::string_view section) {
         p = eol + 1;
     }
     return false;
+}
+
+std::size_t first_row_values(std::string_view section, const DataFormat& format) {
+    const char* p = section.data();
+    const char* end = p + section.size();
+    while (p < end) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol))
+            return split_line(p, eol, split_of(format), format.curves, [](std::size_t, Token) {});
+        p = eol + 1;
+    }
+    return 0;
 }
 
 std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,

@@ -89,4 +89,13 @@ std::size_t FileBlocks::read(std::string& out, std::size_t size) {
     }
 }
 
+PageRelease::PageRelease(const char* begin, bool enabled)
+    : page_(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE))),
+      next_(enabled ? reinterpret_cast<std::uintptr_t>(begin) & ~(page_ - 1) : kOff) {}
+
+void PageRelease::give_back(std::uintptr_t floor) {
+    ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
+    next_ = floor;
+}
+
 }  // namespace las
