@@ -75,6 +75,11 @@ std::vector<Fixture> fixtures() {
          "~A\r\n1 2\r\n3 4\r\n"},
         {"no_data.las", v20 + "~C\n DEPT.M :\n X.u :\n"},
         {"comma_guess.las", v20 + "~C\n DEPT.M :\n X.u :\n Y.u :\n~A\n1,2,3\n4,5,6\n"},
+        // A ~C line with no period is a curve only when the first data row has a value for it,
+        // after blank and comment lines.
+        {"doubt_kept.las", v20 + "~C\n DEPT.M :\n X.u :\n Y no period\n~A\n\n# c\n1 2 3\n4 5 6\n"},
+        {"doubt_passed.las", v20 + "~C\n DEPT.M :\n X.u :\n Y no period\n~A\n1 2\n4 5\n"},
+        {"empty_data.las", v20 + "~C\n DEPT.M :\n X.u :\n~A\n\n  \n# c"},
     };
 }
 
