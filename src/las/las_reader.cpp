@@ -262,7 +262,8 @@ void Reader::warn_about_data(const DataNotes& notes, const std::vector<Curve>& c
 LasLog Reader::read(std::string_view bytes, bool mapped) {
     std::string rewritten;
     std::size_t skip = 0;
-    const bool rewrote = prepare_text(bytes, rewritten, skip);
+    const bool rewrote = prepare_text(bytes, rewritten, skip,
+                                      mapped && !header_only_ && bytes.size() >= kReleaseFrom);
     const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
     const bool release = mapped && !rewrote && !header_only_ && text.size() >= kReleaseFrom;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {

@@ -64,6 +64,7 @@ class PageRelease {
     static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
     static constexpr std::uintptr_t kOff = std::numeric_limits<std::uintptr_t>::max();
     void give_back(std::uintptr_t floor);
+    void populate() const;
     std::uintptr_t page_;
     std::uintptr_t next_;  // the first page not given back
 };
