@@ -362,9 +362,11 @@ TEST_F(Conversion, WritesEveryColumnAsACurveThatReadsBack) {
          "\xEF\xBB\xBF"
          "MD,GR\nm,API\n\n1,2\n\n2,3\n\n",
          {{"DEPT", "m", {1, 2}}, {"GR", "API", {2, 3}}}},
-        {"missing depth stays missing",
+        // LAS has no missing depth: the writer gives it the NULL value, and the reader keeps the
+        // index's numbers, NULL included.
+        {"missing depth is written as NULL and reads back as that number",
          "MD,GR\nm,API\n1,2\n,3\n",
-         {{"DEPT", "m", {1, kMissing}}, {"GR", "API", {2, 3}}}},
+         {{"DEPT", "m", {1, -999.25}}, {"GR", "API", {2, 3}}}},
         {"a name given twice loses no column",
          "MD,GR,GR\nm,API,gAPI\n1,2,3\n",
          {{"DEPT", "m", {1}}, {"GR", "API", {2}}, {"GR:1", "gAPI", {3}}}},

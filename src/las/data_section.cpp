@@ -120,6 +120,8 @@ class Tally {
             if (c.markers[k]++ == 0) c.first_marker_line[k] = line;
         }
     }
+    // Takes back what a row that is then dropped added.
+    void forget_row(const char* p, const char* eol, const DataFormat& format);
     // Adds this chunk's findings to `notes`; chunks are added in file order.
     void add_to(std::vector<ColumnNotes>& notes) const {
         notes.resize(columns_.size());
@@ -222,6 +224,21 @@ std::size_t split_line(const char* p, const char* eol, Split split, std::size_t 
     }
 }
 
+void Tally::forget_row(const char* p, const char* eol, const DataFormat& format) {
+    split_line(p, eol, split_of(format), format.curves, [&](std::size_t i, Token t) {
+        if (i >= columns_.size()) return;
+        Column& c = columns_[i];
+        double value;
+        if (!token_number(t, value)) {
+            if (t.begin != t.end && c.texts != 0) --c.texts;
+        } else if (i != 0 && value != format.null_value) {
+            for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
+                if (value == kCommonMarkers[k] && c.markers[k] != 0) --c.markers[k];
+            }
+        }
+    });
+}
+
 std::string count_text(std::size_t values, std::size_t curves) {
     return std::to_string(values) + (values == 1 ? " value" : " values") + " where " +
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
@@ -245,6 +262,7 @@ struct Rows {
     std::size_t count = 0;            // rows stored
     std::size_t bad_line = 0;         // line number of the first row of the wrong size, 0 when none
     std::size_t bad_values = 0;       // its count of values
+    const char* bad_begin = nullptr;  // where that line begins
     const char* after_bad = nullptr;  // where the text after that line begins
 };
 
@@ -269,6 +287,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
             if (values != curves || !room) {
                 rows.bad_line = line;
                 rows.bad_values = values;
+                rows.bad_begin = p;
                 rows.after_bad = eol == end ? end : eol + 1;
                 return rows;
             }
@@ -382,6 +401,7 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         release.behind(p);
         const std::size_t row = first_row + rows.count;
         const bool room = rows.count < capacity;
+        const char* const row_begin = p;
         const char* eol = nullptr;
         std::size_t count = 0;
         for (;;) {
@@ -447,6 +467,7 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         if (count != curves || !room) {
             rows.bad_line = line;
             rows.bad_values = count;
+            rows.bad_begin = row_begin;
             rows.after_bad = next;
             return rows;
         }
@@ -583,6 +604,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
         notes.dropped_line = bad.bad_line;
         notes.dropped_row =
             "incomplete last row (" + count_text(bad.bad_values, curves) + ") dropped";
+        Tally& tally = &bad == &chunks[0].rows ? tallies[0] : tallies[1];
+        tally.forget_row(bad.bad_begin, line_end(bad.bad_begin, end), format);
     }
 
     notes.columns.clear();

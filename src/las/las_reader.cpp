@@ -10,6 +10,7 @@
 #include "las.h"
 #include "las_text.h"
 #include "mapped_file.h"
+#include "reader_warnings.h"
 
 namespace las {
 
@@ -182,82 +183,10 @@ class Reader {
         items.push_back(parse_header_line(to_utf8(line)));
     }
 
-    void warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
-                         double null_value) const;
-    void warn_about_order(std::size_t line, const std::vector<std::string>& names,
-                          const std::vector<Curve>& curves) const;
-
     std::string name_;
     const ReadOptions& options_;
     bool header_only_;  // the text ends with the data's first row: read no values
 };
-
-// A ~A line that names the columns ("~A DEPT CASEOD") in another order than ~C defines them: the
-// data is read in the order of ~C, which may then label the columns wrongly.
-void Reader::warn_about_order(std::size_t line, const std::vector<std::string>& names,
-                              const std::vector<Curve>& curves) const {
-    for (std::size_t i = 0; i < names.size() && i < curves.size(); ++i) {
-        if (iequals(names[i], curves[i].mnemonic)) continue;
-        for (std::size_t j = 0; j < curves.size(); ++j) {
-            if (j == i || !iequals(names[i], curves[j].mnemonic)) continue;
-            warn("line " + std::to_string(line) + ": the ~A line names column " +
-                 std::to_string(i + 1) + " " + names[i] + ", but ~C defines " + curves[i].mnemonic +
-                 " there and " + curves[j].mnemonic + " as curve " + std::to_string(j + 1) +
-                 "; the columns are read in the order of ~C and may be "
-                 "mislabelled");
-            return;
-        }
-    }
-}
-
-// Text read as missing, one warning per curve; common markers that are not the NULL value, one
-// per marker; the dropped last row. In the order of their lines.
-void Reader::warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
-                             double null_value) const {
-    std::vector<std::pair<std::size_t, std::string>> lines;
-    for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
-        const ColumnNotes& n = notes.columns[c];
-        if (n.texts == 0) continue;
-        const std::string text = shortened(to_utf8(n.first_text));
-        lines.emplace_back(
-            n.first_text_line,
-            curves[c].mnemonic + ": " +
-                (n.texts == 1 ? std::string("1 value is not a number")
-                              : std::to_string(n.texts) + " values are not numbers") +
-                " and read as missing, the first \"" + text + "\"");
-    }
-    for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
-        std::size_t total = 0;
-        std::size_t first_line = 0;
-        std::vector<std::size_t> holders;
-        for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
-            const ColumnNotes& n = notes.columns[c];
-            if (n.markers[k] == 0) continue;
-            if (total == 0 || n.first_marker_line[k] < first_line)
-                first_line = n.first_marker_line[k];
-            total += n.markers[k];
-            holders.push_back(c);
-        }
-        if (total == 0) continue;
-        std::string names;
-        for (std::size_t c : holders) {
-            if (!names.empty()) names += ", ";
-            names += curves[c].mnemonic;
-            if (holders.size() > 1)
-                names += " (" + std::to_string(notes.columns[c].markers[k]) + ")";
-        }
-        const std::string marker = format_number(kCommonMarkers[k]);
-        lines.emplace_back(
-            first_line,
-            marker + " in " + names + ": " + std::to_string(total) +
-                (total == 1 ? " value kept as a number; " : " values kept as numbers; ") + marker +
-                " often marks a gap, but this file's NULL is " + format_number(null_value));
-    }
-    if (notes.dropped_line != 0) lines.emplace_back(notes.dropped_line, notes.dropped_row);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [line, text] : lines) warn("line " + std::to_string(line) + ": " + text);
-}
 
 LasLog Reader::read(std::string_view bytes, bool mapped) {
     std::string rewritten;
@@ -462,7 +391,10 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
             {item.mnemonic.empty() ? "UNKNOWN" : item.mnemonic, item.unit, item.description, {}});
         curve_lines.push_back(definition->lines[i]);
     }
-    if (data.found) warn_about_order(data.line, data.names, log.curves_);
+    if (data.found) {
+        const std::string order = column_order_warning(data.line, data.names, log.curves_);
+        if (!order.empty()) warn(order);
+    }
     make_unique(log.curves_);
     for (std::size_t c = 0; c < kept.size(); ++c) {
         if (!definition->items[kept[c]].mnemonic.empty()) continue;
@@ -493,7 +425,7 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
                 fail(e.what());
             }
         }
-        warn_about_data(notes, log.curves_, format.null_value);
+        for (const std::string& w : data_warnings(notes, log.curves_, format.null_value)) warn(w);
         log.rows_ = notes.rows;
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
