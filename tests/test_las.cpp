@@ -305,11 +305,13 @@ TEST(LasRead, AcceptedLayouts) {
          las20(" DEPT.M :\n GR.API :\n", "1\t\t10\n2\t\t20\n", " DLM. TAB :\n"),
          {{"DEPT", "M", {1, 2}}, {"GR", "API", {10, 20}}},
          ""},
-        {"the index is never NULL, on either parsing path",
+        {"the index is never NULL, on either parsing path; a marker under a positive NULL",
          "~V\n VERS. 2.0 :\n~W\n NULL. 999.25 :\n~C\n DEPT.M :\n GR.API :\n~A\n999.00 1\n"
-         "999.25 999.25\n9.9925E+02 9.9925E+02\n999.50 3\n",
-         {{"DEPT", "M", {999, 999.25, 999.25, 999.5}}, {"GR", "API", {1, kMissing, kMissing, 3}}},
-         ""},
+         "999.25 999.25\n9.9925E+02 9.9925E+02\n999.50 -999.25\n",
+         {{"DEPT", "M", {999, 999.25, 999.25, 999.5}},
+          {"GR", "API", {1, kMissing, kMissing, -999.25}}},
+         "well.las: line 12: -999.25 in GR: 1 value kept as a number; -999.25 often marks a gap, "
+         "but this file's NULL is 999.25"},
         {"values near NULL stay numbers; NULL in E notation is missing",
          las20(" DEPT.M :\n X.u :\n",
                "1 -999.0\n2 -999.2\n3 -999.3\n4 -9.9925E+02\n5 -999.2500\n6 -999.24\n"),

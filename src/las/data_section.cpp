@@ -375,11 +375,24 @@ const char* pass_fields(const char* p, const char* end, std::size_t fields, std:
     return p;
 }
 
+// A plain decimal at or below the lowest value that needs a look: the NULL value (missing,
+// except in the index) or a common marker (counted).
+[[gnu::noinline]] double low_value(double value, std::size_t column, std::size_t line,
+                                   double null_value, Tally& tally) {
+    if (value == null_value && column != 0) return kMissing;
+    tally.marker(column, line, value);
+    return value;
+}
+
+// `kNullAmongLowValues`: the NULL value lies at or below kMarkerCeiling, as it does in nearly
+// every log, so that one compare per value finds both the NULL value and the markers.
+template <bool kNullAmongLowValues>
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
                                 const DataFormat& format, double* const* columns,
                                 std::size_t first_row, std::size_t capacity, Tally& tally,
                                 PageRelease& release) {
     Rows rows;
+    const char* const chunk_begin = p;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
     // From each column, how many in a row are left out (kNoEnd: all the rest of the row).
@@ -401,7 +414,6 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         release.behind(p);
         const std::size_t row = first_row + rows.count;
         const bool room = rows.count < capacity;
-        const char* const row_begin = p;
         const char* eol = nullptr;
         std::size_t count = 0;
         for (;;) {
@@ -442,10 +454,10 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             if (count_digits > 0 && count_digits <= 15 && (q == end || blank(*q) || *q == '\n')) {
                 const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
                 value = negative ? -magnitude : magnitude;
-                if (value == null_value && count != 0) {
-                    value = kMissing;
-                } else if (value <= kMarkerCeiling) [[unlikely]] {
-                    tally.marker(count, line, value);
+                if (kNullAmongLowValues ? value <= kMarkerCeiling
+                                        : value <= kMarkerCeiling || value == null_value)
+                    [[unlikely]] {
+                    value = low_value(value, count, line, null_value, tally);
                 }
                 p = q;
             } else {
@@ -467,6 +479,9 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         if (count != curves || !room) {
             rows.bad_line = line;
             rows.bad_values = count;
+            // Found again from the row's end: keeping it at hand would cost the loop a register.
+            const char* row_begin = p;
+            while (row_begin > chunk_begin && row_begin[-1] != '\n') --row_begin;
             rows.bad_begin = row_begin;
             rows.after_bad = next;
             return rows;
@@ -582,13 +597,19 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     Tally tallies[2] = {Tally(curves), Tally(curves)};
     auto parse_chunk = [&](Chunk& chunk, Tally& tally) {
         PageRelease behind(chunk.begin, release);
-        chunk.rows =
-            split_of(format) != Split::blanks
-                ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
-                             chunk.first_row, chunk.capacity, tally, behind)
-                : parse_blank_separated_rows(chunk.begin, chunk.end, chunk.first_line, format,
-                                             pointers.data(), chunk.first_row, chunk.capacity,
-                                             tally, behind);
+        if (split_of(format) != Split::blanks) {
+            chunk.rows =
+                parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
+                           chunk.first_row, chunk.capacity, tally, behind);
+        } else if (format.null_value <= kMarkerCeiling) {
+            chunk.rows = parse_blank_separated_rows<true>(chunk.begin, chunk.end, chunk.first_line,
+                                                          format, pointers.data(), chunk.first_row,
+                                                          chunk.capacity, tally, behind);
+        } else {
+            chunk.rows = parse_blank_separated_rows<false>(chunk.begin, chunk.end, chunk.first_line,
+                                                           format, pointers.data(), chunk.first_row,
+                                                           chunk.capacity, tally, behind);
+        }
     };
     run_both([&] { parse_chunk(chunks[0], tallies[0]); },
              [&] { parse_chunk(chunks[1], tallies[1]); }, parallel);
