@@ -7,7 +7,7 @@
 # test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-11}
 rows=${3:-20000}
 plot=${VARENDO_PLOT:-$build/varendo-plot}
@@ -65,7 +65,11 @@ run() {
     local dir=$1 start end
     rm -rf "$dir/output_files"
     start=$(date +%s%N)
-    (cd "$dir" && "$plot" >/dev/null 2>&1)
+    if ! (cd "$dir" && "$plot" >"$dir/console.txt" 2>&1); then
+        echo "varendo-plot failed in $dir:" >&2
+        cat "$dir/console.txt" >&2
+        exit 1
+    fi
     end=$(date +%s%N)
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
 }

@@ -1,5 +1,5 @@
 // Every log the reader accepts, written and read again, gives the same curves: names, units,
-// order and values, missing staying missing.
+// order and values, missing staying missing (a missing depth comes back as the NULL value).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (a.unit != b.unit) mismatch("a unit", written);
         if (a.values.size() != b.values.size()) mismatch("the row count", written);
         for (std::size_t i = 0; i < a.values.size(); ++i) {
-            if (!same(a.values[i], b.values[i])) mismatch("a value", written);
+            // LAS has no missing depth: the writer gives it the NULL value, and the reader keeps
+            // the index's numbers, NULL included.
+            const bool depth_as_null =
+                c == 0 && std::isnan(a.values[i]) && b.values[i] == back.null_value();
+            if (!same(a.values[i], b.values[i]) && !depth_as_null) mismatch("a value", written);
         }
     }
     return 0;

@@ -272,10 +272,10 @@ TEST(LasRead, AcceptedLayouts) {
          "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n GR.API :\n",
          {{"DEPT", "M", {}}, {"GR", "API", {}}},
          ""},
-        {"an incomplete last row is dropped with a warning",
-         las20(" DEPT.M :\n A.u :\n B.u :\n C.u :\n", "1 2 3 4\n5 6\n# end\n\n"),
+        {"an incomplete last row is dropped with a warning, its texts and markers unsaid",
+         las20(" DEPT.M :\n A.u :\n B.u :\n C.u :\n", "1 2 3 4\n5 -9999 ERR\n# end\n\n"),
          {{"DEPT", "M", {1}}, {"A", "u", {2}}, {"B", "u", {3}}, {"C", "u", {4}}},
-         "well.las: line 17: incomplete last row (2 values where 4 curves are declared) dropped"},
+         "well.las: line 17: incomplete last row (3 values where 4 curves are declared) dropped"},
         {"an incomplete last depth step of a wrapped file is dropped with a warning",
          "~V\n VERS. 2.0 :\n WRAP. YES :\n~C\n DEPT.M :\n A.u :\n B.u :\n~A\n1\n 2 3\n4\n 5\n",
          {{"DEPT", "M", {1}}, {"A", "u", {2}}, {"B", "u", {3}}},
@@ -286,6 +286,100 @@ TEST(LasRead, AcceptedLayouts) {
          "~Log_Data[3]\n4\n",
          {{"DEPT", "m", {1, 2}}},
          "well.las: line 8: 2 further log data sections passed over; only the first is read"},
+        {"DLM TAB: blanks inside a field, empty fields, a leading and a last TAB, no final "
+         "line end",
+         "~Version\n VERS. 2.0 :\n DLM. TAB :\n~Well\n NULL. -999.25 :\n~Curve\n DEPT.ft :\n"
+         " LITH. :\n GR.API :\n X.u :\n~A\n\t100\tDOLOMITE WI/VUGS\t 50.5\t1\n"
+         "\t101\t\t-999.25\t2\n\t102\tLIME\t52\t\n103\tSAND\t53\t4\t",
+         {{"DEPT", "ft", {100, 101, 102, 103}},
+          {"LITH", "", {kMissing, kMissing, kMissing, kMissing}},
+          {"GR", "API", {50.5, kMissing, 52, 53}},
+          {"X", "u", {1, 2, kMissing, 4}}},
+         "well.las: line 12: LITH: 3 values are not numbers and read as missing, the first "
+         "\"DOLOMITE WI/VUGS\""},
+        {"DLM TAB over columns lined up with blanks reads as SPACE",
+         las20(" DEPT.M :\n GR.API :\n", "1  10\n2  20\n", " DLM. TAB :\n"),
+         {{"DEPT", "M", {1, 2}}, {"GR", "API", {10, 20}}},
+         ""},
+        {"DLM TAB over columns lined up with runs of TABs reads as SPACE",
+         las20(" DEPT.M :\n GR.API :\n", "1\t\t10\n2\t\t20\n", " DLM. TAB :\n"),
+         {{"DEPT", "M", {1, 2}}, {"GR", "API", {10, 20}}},
+         ""},
+        {"the index is never NULL, on either parsing path; a marker under a positive NULL",
+         "~V\n VERS. 2.0 :\n~W\n NULL. 999.25 :\n~C\n DEPT.M :\n GR.API :\n~A\n999.00 1\n"
+         "999.25 999.25\n9.9925E+02 9.9925E+02\n999.50 -999.25\n",
+         {{"DEPT", "M", {999, 999.25, 999.25, 999.5}},
+          {"GR", "API", {1, kMissing, kMissing, -999.25}}},
+         "well.las: line 12: -999.25 in GR: 1 value kept as a number; -999.25 often marks a gap, "
+         "but this file's NULL is 999.25"},
+        {"values near NULL stay numbers; NULL in E notation is missing",
+         las20(" DEPT.M :\n X.u :\n",
+               "1 -999.0\n2 -999.2\n3 -999.3\n4 -9.9925E+02\n5 -999.2500\n6 -999.24\n"),
+         {{"DEPT", "M", {1, 2, 3, 4, 5, 6}},
+          {"X", "u", {-999, -999.2, -999.3, kMissing, kMissing, -999.24}}},
+         "well.las: line 14: -999 in X: 1 value kept as a number; -999 often marks a gap, but "
+         "this file's NULL is -999.25"},
+        {"a last row without a final line end, plain and E notation",
+         las20(" DEPT.M :\n A.u :\n B.u :\n", "1 10 -999.25\n2 2.5E+01 -999.25"),
+         {{"DEPT", "M", {1, 2}}, {"A", "u", {10, 25}}, {"B", "u", {kMissing, kMissing}}},
+         ""},
+        {"a last COMMA row without a final line end",
+         las20(" DEPT.M :\n A.u :\n", "1, 10\n2,", " DLM. COMMA :\n"),
+         {{"DEPT", "M", {1, 2}}, {"A", "u", {10, kMissing}}},
+         ""},
+        {"text that is no number: one warning per curve, with the count and the first",
+         las20(" DEPT.M :\n A.u :\n B.u :\n", "1 ERR 5\n2 (null) -\n3 -- 123,420\n4 7 8\n"),
+         {{"DEPT", "M", {1, 2, 3, 4}},
+          {"A", "u", {kMissing, kMissing, kMissing, 7}},
+          {"B", "u", {5, kMissing, kMissing, 8}}},
+         "well.las: line 15: A: 3 values are not numbers and read as missing, the first \"ERR\"\n"
+         "well.las: line 16: B: 2 values are not numbers and read as missing, the first \"-\""},
+        {"common gap markers that are not NULL are kept, one warning per marker",
+         las20(" DEPT.M :\n A.u :\n B.u :\n", "-9999 -9999 -9999\n2 -999 5\n3 -99999 -999.25\n"),
+         {{"DEPT", "M", {-9999, 2, 3}},
+          {"A", "u", {-9999, -999, -99999}},
+          {"B", "u", {-9999, 5, kMissing}}},
+         "well.las: line 15: -9999 in A (1), B (1): 2 values kept as numbers; -9999 often marks "
+         "a gap, but this file's NULL is -999.25\n"
+         "well.las: line 16: -999 in A: 1 value kept as a number; -999 often marks a gap, but "
+         "this file's NULL is -999.25\n"
+         "well.las: line 17: -99999 in A: 1 value kept as a number; -99999 often marks a gap, "
+         "but this file's NULL is -999.25"},
+        {"a rule line and a row of titles in ~C are passed over",
+         las20(" DEPT.M : depth\n ----------------\n DEPT     GR\n GR.API : gamma\n",
+               "100 50\n101 51\n"),
+         {{"DEPT", "M", {100, 101}}, {"GR", "API", {50, 51}}},
+         "well.las: line 12: \"----------------\" in ~Curve has no period; passed over as no "
+         "curve definition\n"
+         "well.las: line 13: \"DEPT     GR\" in ~Curve has no period; passed over as no curve "
+         "definition"},
+        {"a mnemonic with a blank is passed over",
+         las20(" DEPT.M :\n GAMMA RAY.API : gamma\n GR.API :\n", "1 2\n"),
+         {{"DEPT", "M", {1}}, {"GR", "API", {2}}},
+         "well.las: line 12: \"GAMMA RAY.API : gamma\" in ~Curve has a blank in its mnemonic; "
+         "passed over as no curve definition"},
+        {"a doubtful ~C line stays a curve when the data rows hold a value for it",
+         las20(" DEPT.M :\n GAMMA RAY.API : gamma\n GR.API :\n", "1 2 3\n"),
+         {{"DEPT", "M", {1}}, {"GAMMA RAY", "API", {2}}, {"GR", "API", {3}}},
+         "well.las: line 12: \"GAMMA RAY.API : gamma\" in ~Curve has a blank in its mnemonic; "
+         "kept as a curve, as the data rows hold a value for it"},
+        {"curves without a mnemonic are named UNKNOWN",
+         las20(" DEPT.M :\n .API : a\n GR.API :\n .API : b\n", "1 2 3 4\n"),
+         {{"DEPT", "M", {1}},
+          {"UNKNOWN:1", "API", {2}},
+          {"GR", "API", {3}},
+          {"UNKNOWN:2", "API", {4}}},
+         "well.las: line 12: a curve without a mnemonic is named UNKNOWN:1\n"
+         "well.las: line 14: a curve without a mnemonic is named UNKNOWN:2"},
+        {"one curve without a mnemonic",
+         las20(" DEPT.M :\n .API : a\n", "1 2\n"),
+         {{"DEPT", "M", {1}}, {"UNKNOWN", "API", {2}}},
+         "well.las: line 12: a curve without a mnemonic is named UNKNOWN"},
+        {"the ~A line names the columns in another order than ~C",
+         "~V\n VERS. 2.0 :\n~C\n CASEOD.in :\n GR.API :\n DEPT.M :\n~A DEPT CASEOD GR\n100 7 50\n",
+         {{"CASEOD", "in", {100}}, {"GR", "API", {7}}, {"DEPT", "M", {50}}},
+         "well.las: line 7: the ~A line names column 1 DEPT, but ~C defines CASEOD there and DEPT "
+         "as curve 3; the columns are read in the order of ~C and may be mislabelled"},
         {"no NULL item: -999.25 is missing",
          "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n GR.API :\n~A\n1 -999.25\n",
          {{"DEPT", "M", {1}}, {"GR", "API", {kMissing}}},
@@ -492,6 +586,14 @@ TEST(LasRead, Errors) {
         {"a comma row under DLM SPACE",
          las20(" DEPT.M :\n A.u :\n B.u :\n", "1,2,3\n4,5,6\n", " DLM. SPACE :\n"),
          "well.las: line 16: 1 value where 3 curves are declared"},
+        {"data rows under a heading without ~",
+         "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n GR.API :\nASCII Log Data\n"
+         "100 50\n101 51\n",
+         "well.las: line 9: a row of numbers in the ~C section, and the file has no ~A section: "
+         "data rows must follow a ~A line"},
+        {"DLM TAB with a row short of fields either way",
+         las20(" DEPT.M :\n A.u :\n B.u :\n", "1\tx y\t3\n4\t5\n6\t7\t8\n", " DLM. TAB :\n"),
+         "well.las: line 17: 2 values where 3 curves are declared"},
         {"wrapped step that runs past its curves",
          "~V\n VERS. 2.0 :\n WRAP. YES :\n~C\n DEPT.M :\n A.u :\n B.u :\n~A\n1\n 2 3\n4\n 5 6 "
          "7\n8\n 9 10\n",

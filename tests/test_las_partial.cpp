@@ -2,13 +2,16 @@
 // compared with the full read of the same file, on small texts and on the shared corpus.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data_section.h"  // the data loop itself, for what no file of a test's size shows
 #include "las.h"
+#include "mapped_file.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +75,11 @@ std::vector<Fixture> fixtures() {
          "~A\r\n1 2\r\n3 4\r\n"},
         {"no_data.las", v20 + "~C\n DEPT.M :\n X.u :\n"},
         {"comma_guess.las", v20 + "~C\n DEPT.M :\n X.u :\n Y.u :\n~A\n1,2,3\n4,5,6\n"},
+        // A ~C line with no period is a curve only when the first data row has a value for it,
+        // after blank and comment lines.
+        {"doubt_kept.las", v20 + "~C\n DEPT.M :\n X.u :\n Y no period\n~A\n\n# c\n1 2 3\n4 5 6\n"},
+        {"doubt_passed.las", v20 + "~C\n DEPT.M :\n X.u :\n Y no period\n~A\n1 2\n4 5\n"},
+        {"empty_data.las", v20 + "~C\n DEPT.M :\n X.u :\n~A\n\n  \n# c"},
     };
 }
 
@@ -299,7 +307,7 @@ TEST(LasKeep, WarningsCoverTheKeptColumns) {
         {{"DEPT"}, {}},
         {{"A"},
          {"well.las: line 10: A: 1 value is not a number and read as missing, the first \"x\"",
-          "well.las: line 11: -9999 in A: 1 value kept as numbers; -9999 often marks a gap, but "
+          "well.las: line 11: -9999 in A: 1 value kept as a number; -9999 often marks a gap, but "
           "this file's NULL is -999.25"}},
         {{"B"},
          {"well.las: line 11: B: 1 value is not a number and read as missing, the first \"y\""}},
@@ -315,23 +323,159 @@ TEST(LasKeep, WarningsCoverTheKeptColumns) {
     }
 }
 
-// A section of some megabytes, read from its file (two threads, the pages behind the parse given
-// back: each half exceeds a step) with and without a keep set, and from memory: the same values.
+// A section of some megabytes, read from its file by two threads with and without a keep set,
+// and from memory: the same values.
 TEST(LasKeep, LargeFileReadFromItsMapping) {
     test_support::ScopedWorkDir dir("varendo-las-keep");
     std::string text = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
-    for (int row = 0; row < 720000; ++row) {
+    for (int row = 0; row < 300000; ++row) {
         text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5 " +
                 std::to_string(row * 7 % 10007) + " -" + std::to_string(row % 13) + ".125\n";
     }
-    ASSERT_GT(text.size(), std::size_t{18} << 20);
+    ASSERT_GT(text.size(), std::size_t{4} << 20);
     test_support::write_file(dir.path() / "large.las", text);
     const las::LasLog memory = las::parse_las(text, "large.las");
-    ASSERT_EQ(memory.row_count(), 720000u);
+    ASSERT_EQ(memory.row_count(), 300000u);
     const las::LasLog file = las::read_las(dir.path() / "large.las");
     for (std::size_t i = 0; i < memory.curves().size(); ++i)
         EXPECT_TRUE(same_bits(file.curves()[i].values, memory.curves()[i].values)) << i;
     las::ReadOptions options;
     options.keep = {{"B", "C"}};
     expect_kept_read(las::read_las(dir.path() / "large.las", options), memory, *options.keep);
+}
+
+// Every subset of the columns of rows with the awkward fields of real data: quoted texts with
+// blanks inside, quotes inside a field, TABs, CR line ends, trailing blanks, comment and blank
+// lines, a field glued to a quote.
+TEST(LasKeep, EverySubsetOfColumns) {
+    const std::string text =
+        "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n"
+        " D.u :\n~A\n"
+        "1 2 3 4 5\n"
+        "  2\t\"x y\"  3.5 'p q' -999.25   \r\n"
+        "# a comment\n"
+        "\n"
+        "3 a\"b 'c d'e 7e2 +4\n"
+        "4 \"\" '' \"1 2\" 9\n"
+        "5 -1.5 **** 1e400 0x10  \n";
+    const las::LasLog full = las::parse_las(text, "well.las");
+    ASSERT_EQ(full.row_count(), 5u);
+    const char* names[] = {"DEPT", "A", "B", "C", "D"};
+    for (unsigned mask = 0; mask < 32; ++mask) {
+        std::set<std::string, std::less<>> keep;
+        for (unsigned c = 0; c < 5; ++c)
+            if (mask & (1u << c)) keep.insert(names[c]);
+        SCOPED_TRACE(keep_text(keep));
+        las::ReadOptions options;
+        options.keep = keep;
+        expect_kept_read(las::parse_las(text, "well.las", options), full, keep);
+        // A row with one field too many is still found.
+        EXPECT_EQ(error_of([&] {
+                      las::parse_las(text + "6 1 2 3 4 \"5 6\" 7\n7 1 2 3 4\n", "well.las",
+                                     options);
+                  }),
+                  "well.las: line 19: 7 values where 5 curves are declared");
+    }
+}
+
+// The pages of a mapped section given back behind the parse, at any size of section: they read
+// again from the file, so the values are those of the same text parsed from memory.
+TEST(LasKeep, PagesGivenBackBehindTheParse) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    std::string text;
+    for (int row = 0; row < 900000; ++row) {
+        text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5 " +
+                std::to_string(row * 7 % 10007) + "\n";
+    }
+    ASSERT_GT(text.size(), std::size_t{16} << 20);  // each half of the section passes a step
+    test_support::write_file(dir.path() / "section.txt", text);
+    const las::MappedFile file(dir.path() / "section.txt");
+    ASSERT_TRUE(file.mapped());
+
+    las::DataFormat format;
+    format.curves = 3;
+    las::DataNotes memory_notes;
+    const auto memory = las::parse_data(text, 1, format, memory_notes);
+    for (const std::vector<bool>& keep :
+         {std::vector<bool>{}, std::vector<bool>{false, true, false}}) {
+        SCOPED_TRACE(keep.size());
+        format.keep = keep;
+        format.release_parsed = true;
+        format.release_from = 0;
+        las::DataNotes notes;
+        const auto mapped = las::parse_data(file.bytes(), 1, format, notes);
+        EXPECT_EQ(notes.rows, 900000u);
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (keep.empty() || keep[c]) {
+                EXPECT_TRUE(same_bits(mapped[c], memory[c])) << c;
+            } else {
+                EXPECT_TRUE(mapped[c].empty()) << c;
+            }
+        }
+        // And the file's bytes read the same afterwards.
+        EXPECT_TRUE(file.bytes() == text);
+    }
+}
+
+// Long rows, where columns left out are passed sixteen bytes at a time: quoted texts that open
+// at any offset of such a block, quotes inside fields, runs of blanks and TABs of every length,
+// CR line ends, a row one field too long.
+TEST(LasKeep, LongRows) {
+    const std::size_t curves = 60;
+    std::string text = "~V\n VERS. 2.0 :\n~C\n";
+    for (std::size_t c = 0; c < curves; ++c) text += " C" + std::to_string(c) + ".u :\n";
+    text += "~A\n";
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(state >> 33);
+    };
+    const char* blanks[] = {" ", "  ", "\t", " \t ", "        ", "   \v", "\f "};
+    std::string first_row;
+    for (int row = 0; row < 200; ++row) {
+        const std::size_t row_start = text.size();
+        if (next() % 3 == 0) text += "  ";
+        for (std::size_t c = 0; c < curves; ++c) {
+            if (c != 0) text += blanks[next() % 7];
+            const unsigned kind = next() % 23;
+            if (kind == 0) {
+                text += "\"a b  c\"";
+            } else if (kind == 1) {
+                text += "'x\ty'z";
+            } else if (kind == 2) {
+                text += "1\"2";
+            } else {
+                text += std::to_string(next() % 100000) + "." + std::to_string(next() % 1000);
+            }
+        }
+        if (next() % 4 == 0) text += "   ";
+        if (row == 0) first_row = text.substr(row_start);
+        text += next() % 5 == 0 ? "\r\n" : "\n";
+    }
+    const las::LasLog full = las::parse_las(text, "well.las");
+    ASSERT_EQ(full.row_count(), 200u);
+    std::vector<std::set<std::string, std::less<>>> sets(5);
+    for (std::size_t c = 0; c < curves; ++c) {
+        std::string name = "C";
+        name += std::to_string(c);
+        if (c % 7 == 3) sets[0].insert(name);
+        if (c % 2 == 0) sets[1].insert(name);
+        if (c == 17) sets[2].insert(name);
+        if (c == curves - 1) sets[3].insert(name);
+        if (c < 5) sets[4].insert(name);
+    }
+    for (const auto& keep : sets) {
+        SCOPED_TRACE(keep_text(keep));
+        las::ReadOptions options;
+        options.keep = keep;
+        expect_kept_read(las::parse_las(text, "well.las", options), full, keep);
+        // A row of one field too many, a quoted text last, before a good row.
+        std::string longer = text;
+        longer += first_row;
+        longer += " \"q r\"\n";
+        longer += first_row;
+        longer += "\n";
+        const std::string error = error_of([&] { las::parse_las(longer, "well.las", options); });
+        EXPECT_EQ(error, "well.las: line 265: 61 values where 60 curves are declared");
+    }
 }

@@ -219,3 +219,26 @@ TEST_F(PlotJob, FailureReports) {
         EXPECT_FALSE(fs::exists("output_files")) << label;
     }
 }
+
+// The reader's warnings reach standard error, before the job's console lines; standard output
+// keeps exactly those lines.
+TEST_F(PlotJob, ReaderWarningsOnStandardError) {
+    std::ofstream("input_files/well.las") << small_log << "1003 80\n";
+    engine_settings({{"TRACKS", "number", "3"}});
+    std::ostringstream errors;
+    std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+    std::string console;
+    int result = -1;
+    {
+        ConsoleCapture capture;
+        result = ftype_las("LAS");
+        console = capture.text();
+    }
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(console, "There must be two tracks! 3\n");
+    const std::string sep(1, fs::path::preferred_separator);
+    EXPECT_EQ(errors.str(), "warning: input_files" + sep +
+                                "well.las: line 14: incomplete last row (2 values where 3 "
+                                "curves are declared) dropped\n");
+}

@@ -2,6 +2,7 @@
 // range lines, number forms and decade ticks. Nothing here draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "config_store.h"
+#include "curve_names.h"
 #include "failure.h"
 #include "las.h"
 #include "log_plot.h"
+#include "plot_reading.h"
 #include "test_support.h"
 #include "track_scales.h"
 
@@ -168,6 +171,15 @@ TEST(FirstPhase, CurveSelection) {
         {{"TIME", "GR", "DEPT"}, {"", "GR", "", "", ""}, {"DEPT", "GR"}},
         // The settings' depth channel stays like any requested name and stays the index.
         {{"MD", "GR", "DEPT"}, {"md", "GR", "", "", ""}, {"MD", "GR", "DEPT"}},
+        // A name without an exact match takes the mnemonic of another letter case...
+        {{"DEPT", "Gr", "RT"}, {"DEPT", "GR", "", "", ""}, {"DEPT", "Gr"}},
+        // ...the first of two; an exact match wins.
+        {{"DEPT", "gR", "Gr", "X"}, {"DEPT", "GR", "", "", ""}, {"DEPT", "gR"}},
+        {{"DEPT", "gr", "GR"}, {"DEPT", "GR", "", "", ""}, {"DEPT", "GR"}},
+        // A lower-case depth index, and a depth curve given twice (the reader's DEPT:1, DEPT:2).
+        {{"depth", "GR", "X"}, {"", "GR", "", "", ""}, {"depth", "GR"}},
+        {{"DEPT", "DEPT", "GR"}, {"DEPT", "GR", "", "", ""}, {"DEPT:1", "GR"}},
+        {{"X", "GR", "Dept"}, {"", "GR", "", "", ""}, {"Dept", "GR"}},
     };
     for (const auto& c : cases) {
         std::vector<Column> columns;
@@ -182,6 +194,48 @@ TEST(FirstPhase, CurveSelection) {
         EXPECT_EQ(out.failure, "") << c.log_curves.size();
         EXPECT_EQ(mnemonics(log), c.kept) << c.log_curves.size();
     }
+}
+
+// The names of the settings against a log's mnemonics, with the warnings that the plot prints.
+TEST(CurveNames, SelectionAndWarnings) {
+    const struct {
+        std::vector<std::string> mnemonics;
+        std::vector<std::string> request;
+        std::vector<std::size_t> kept;
+        std::string depth;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"DEPT", "DEPTH", "GR"}, {"gr"}, {0, 1, 2}, "DEPT", {}},
+        {{"DEPTH", "dept", "GR"}, {}, {0}, "DEPTH", {}},
+        {{"Cali", "depth", "Lithology_geolink"},
+         {"LITHOLOGY_GEOLINK", "CALI"},
+         {0, 1, 2},
+         "depth",
+         {}},
+        {{"DEPT", "Rt", "rt", "RT:1"},
+         {"RT"},
+         {0, 1},
+         "DEPT",
+         {"RT matches 2 curves in another letter case (Rt, rt); the plot uses Rt"}},
+        {{"DEPT:1", "GR", "DEPT:2"},
+         {"GR"},
+         {0, 1},
+         "DEPT:1",
+         {"the depth curve DEPT is given 2 times (DEPT:1, DEPT:2); the plot uses DEPT:1"}},
+        {{"TIME", "GR"}, {"GR"}, {1}, "", {"no depth curve (DEPT or DEPTH); the index is TIME"}},
+        {{}, {"GR"}, {}, "", {}},
+    };
+    for (const auto& c : cases) {
+        const CurveSelection got = select_curve_names(c.mnemonics, c.request);
+        EXPECT_EQ(got.kept, c.kept) << c.mnemonics.size();
+        EXPECT_EQ(got.depth, c.depth);
+        EXPECT_EQ(got.warnings, c.warnings);
+    }
+    std::vector<std::string> warnings;
+    EXPECT_EQ(find_curve({"GR", "Gr"}, "GR", warnings), "GR");
+    EXPECT_EQ(find_curve({"GR"}, "gr", warnings), "");  // lower case matches nothing new
+    EXPECT_EQ(find_curve({"Gr"}, "GR", warnings), "Gr");
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(FirstPhase, LabelsAndTheirFailures) {
@@ -219,6 +273,23 @@ TEST(FirstPhase, LabelsAndTheirFailures) {
          "API",
          ""},
         {{{"MD", "M"}, {"GR", "API"}}, {"MD", "GR", "", "", ""}, "GR", "GR", "", "", "", "'DEPTH'"},
+        // A depth curve in lower case, or given twice; a channel in another letter case.
+        {{{"depth", "m"}, {"Gr", "API"}},
+         {"", "GR", "", "", ""},
+         "GR",
+         "GR",
+         "Depth m",
+         "API",
+         "API",
+         ""},
+        {{{"DEPT", "FT"}, {"DEPT", "M"}, {"GR", "API"}},
+         {"", "GR", "", "", ""},
+         "GR",
+         "GR",
+         "Depth FT",
+         "API",
+         "API",
+         ""},
         // The request is upper-cased, a track's channel is not.
         {{{"DEPT", "M"}, {"GR", "API"}},
          {"DEPT", "gr", "", "", ""},
@@ -476,4 +547,49 @@ TEST(FirstPhase, ScalesHandedOn) {
     EXPECT_EQ(t2.axis_max, 90.0);
     EXPECT_EQ(t2.decade_ticks, (std::vector<double>{1, 10}));
     EXPECT_EQ(t2.unit, "API");
+}
+
+// The plot's read of a file keeps values for the curves of the selection above and for no
+// other: the reduced log is that of a full read, bit for bit. A file that defines its curves
+// after the data, whose header alone can't be read, is read whole.
+TEST(PlotReading, KeptCurvesAsTheFullRead) {
+    test_support::ScopedWorkDir dir("varendo-plot-reading");
+    const struct {
+        std::string curves;  // ~C lines
+        std::vector<std::string> request;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {" DEPT.M :\n A.u :\n GR.u :\n C.u :\n", {"DEPT", "GR", "", "", ""}, {"DEPT", "GR"}},
+        {" TIME.S :\n Gr.u :\n DEPT.M :\n", {"", "GR", "", "", ""}, {"DEPT", "Gr"}},
+        {" DEPT.M :\n DEPT.FT :\n GR.u :\n", {"DEPT", "GR", "", "", ""}, {"DEPT:1", "GR"}},
+        {" X.u :\n GR.u :\n", {"", "gr", "", "", ""}, {"GR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curves);
+        for (const bool curves_after_data : {false, true}) {
+            std::string text = "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n";
+            const std::size_t columns = std::count(c.curves.begin(), c.curves.end(), '\n');
+            std::string rows = "~A\n";
+            for (int r = 0; r < 3; ++r) {
+                for (std::size_t k = 0; k < columns; ++k)
+                    rows += std::to_string(r * 10 + static_cast<int>(k)) + ".5 ";
+                rows += "\n";
+            }
+            text += curves_after_data ? rows + "~C\n" + c.curves : "~C\n" + c.curves + rows;
+            test_support::write_file("log.las", text);
+
+            las::LasLog full = las::read_las("log.las");
+            std::vector<std::string> warnings;
+            las::LasLog kept = read_plot_log("log.las", c.request, warnings);
+            for (las::LasLog* log : {&full, &kept}) {
+                run_first_phase(*log, 0, 100, c.request, "3",
+                                {track("GR", "GR"), track("GR", "GR")});
+            }
+            ASSERT_EQ(mnemonics(kept), c.kept);
+            ASSERT_EQ(mnemonics(full), c.kept);
+            EXPECT_EQ(kept.row_count(), 3u);
+            for (std::size_t i = 0; i < c.kept.size(); ++i)
+                EXPECT_EQ(kept.curves()[i].values, full.curves()[i].values) << c.kept[i];
+        }
+    }
 }

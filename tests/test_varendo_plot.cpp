@@ -91,15 +91,20 @@ const char* const stored_settings =
     "min = 1000\n"
     "max = 1002\n";
 
-std::string log_text(double rt_scale) {
+// `curves`: the ~C lines of five curves that hold depth, gamma, RT, RXO and CALI; `extra` a last
+// line of data.
+std::string log_text(
+    double rt_scale,
+    const std::string& curves = " DEPT.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n",
+    const std::string& extra = "") {
     std::ostringstream out;
-    out << "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n"
-        << "~C\n DEPT.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n~A\n";
+    out << "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n~C\n" << curves << "~A\n";
     for (int i = 0; i <= 40; ++i) {
         const double depth = 999.0 + 0.1 * i;
         out << depth << ' ' << 40 + i << ' ' << rt_scale * (1 + i) << ' ' << 2 + 0.5 * i
             << " 8.5\n";
     }
+    out << extra;
     return out.str();
 }
 
@@ -183,6 +188,49 @@ TEST_F(VarendoPlot, ScaleChecksAndInputTypes) {
             EXPECT_EQ(r.out, c.out);
         }
         EXPECT_TRUE(stamp_folders().empty()) << c.replacement;
+    }
+}
+
+// Logs whose names differ in letter case from the settings, and the reader's warnings: standard
+// output keeps the plot's own lines, each warning is one line on standard error.
+TEST_F(VarendoPlot, CurveNamesAndWarnings) {
+    const struct {
+        std::string file, curves, extra;
+        bool plotted;
+        std::string warning;  // the line on standard error, empty for none
+    } cases[] = {
+        {"mixed.las", " DEPT.M :\n Gr.GAPI :\n Rt.OHMM :\n rxo.OHMM :\n Cali.IN :\n", "", true, ""},
+        {"lower.las", " depth.m :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n", "", true,
+         ""},
+        {"twice.las", " DEPT.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n DEPT.IN :\n", "", true,
+         "warning: input_files/twice.las: the depth curve DEPT is given 2 times (DEPT:1, DEPT:2); "
+         "the plot uses DEPT:1\n"},
+        {"cases.las", " DEPT.M :\n GR.GAPI :\n Rt.OHMM :\n RXO.OHMM :\n rt.IN :\n", "", true,
+         "warning: input_files/cases.las: RT matches 2 curves in another letter case (Rt, rt); "
+         "the plot uses Rt\n"},
+        {"time.las", " TIME.S :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n", "", false,
+         "warning: input_files/time.las: no depth curve (DEPT or DEPTH); the index is TIME\n"},
+        {"dropped.las", " DEPT.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n",
+         "1003.1 50\n", true,
+         "warning: input_files/dropped.las: line 54: incomplete last row (2 values where 5 "
+         "curves are declared) dropped\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream("input_files/" + c.file) << log_text(1.0, c.curves, c.extra);
+        const CommandRun r = run({c.file});
+        EXPECT_EQ(r.exit_code, c.plotted ? 0 : 1) << r.out << r.err;
+        const std::string stem = c.file.substr(0, c.file.size() - 4);
+        if (c.plotted) {
+            const std::regex expected(
+                std::regex_replace(range_lines_well, std::regex("[.]"), "[.]") +
+                "output_files/[0-9_]+/" + stem + "_summary[.]jpg\noutput_files/[0-9_]+/" + stem +
+                "_summary[.]pdf\n");
+            EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "Config File Error !\n\n\tMissing Argument : 'DEPTH'\n\nError!\n");
+        }
+        EXPECT_EQ(r.err, "[1/1] " + c.file + "\n" + c.warning);
     }
 }
 

@@ -3,7 +3,10 @@
 #include "data_section.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -16,6 +19,7 @@
 
 #include "las.h"
 #include "las_text.h"
+#include "mapped_file.h"
 
 namespace las {
 
@@ -116,6 +120,8 @@ class Tally {
             if (c.markers[k]++ == 0) c.first_marker_line[k] = line;
         }
     }
+    // Takes back what a row that is then dropped added.
+    void forget_row(const char* p, const char* eol, const DataFormat& format);
     // Adds this chunk's findings to `notes`; chunks are added in file order.
     void add_to(std::vector<ColumnNotes>& notes) const {
         notes.resize(columns_.size());
@@ -218,34 +224,25 @@ std::size_t split_line(const char* p, const char* eol, Split split, std::size_t 
     }
 }
 
+void Tally::forget_row(const char* p, const char* eol, const DataFormat& format) {
+    split_line(p, eol, split_of(format), format.curves, [&](std::size_t i, Token t) {
+        if (i >= columns_.size()) return;
+        Column& c = columns_[i];
+        double value;
+        if (!token_number(t, value)) {
+            if (t.begin != t.end && c.texts != 0) --c.texts;
+        } else if (i != 0 && value != format.null_value) {
+            for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
+                if (value == kCommonMarkers[k] && c.markers[k] != 0) --c.markers[k];
+            }
+        }
+    });
+}
+
 std::string count_text(std::size_t values, std::size_t curves) {
     return std::to_string(values) + (values == 1 ? " value" : " values") + " where " +
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
 }
-
-// Gives back the pages of a read-only file mapping behind a pass over it, a step at a time, so
-// that a long section is never resident whole. Does nothing unless `enabled`.
-class PageRelease {
-  public:
-    PageRelease(const char* begin, bool enabled)
-        : next_(enabled ? page_floor(begin) : std::numeric_limits<std::uintptr_t>::max()) {}
-
-    // Everything before `p` has been read.
-    void behind(const char* p) {
-        const std::uintptr_t floor = page_floor(p);
-        if (floor < next_ + kStep || next_ == std::numeric_limits<std::uintptr_t>::max()) return;
-        ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
-        next_ = floor;
-    }
-
-  private:
-    static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
-    static std::uintptr_t page_floor(const char* p) {
-        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        return reinterpret_cast<std::uintptr_t>(p) & ~(page - 1);
-    }
-    std::uintptr_t next_;  // the first page not given back
-};
 
 // Line ends in [begin, end), given back behind the count.
 std::size_t count_lines(const char* begin, const char* end, bool release_parsed) {
@@ -265,6 +262,7 @@ struct Rows {
     std::size_t count = 0;            // rows stored
     std::size_t bad_line = 0;         // line number of the first row of the wrong size, 0 when none
     std::size_t bad_values = 0;       // its count of values
+    const char* bad_begin = nullptr;  // where that line begins
     const char* after_bad = nullptr;  // where the text after that line begins
 };
 
@@ -289,6 +287,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
             if (values != curves || !room) {
                 rows.bad_line = line;
                 rows.bad_values = values;
+                rows.bad_begin = p;
                 rows.after_bad = eol == end ? end : eol + 1;
                 return rows;
             }
@@ -315,13 +314,94 @@ inline bool blank(char c) {
     return kBlanks.blank[static_cast<unsigned char>(c)];
 }
 
+// Set bits of a 16-bit mask, without the library call that a build for any x86-64 makes of it.
+inline unsigned popcount16(unsigned x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
+
+// From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the
+// line end) and adds those passed to `count`. Stops at the start of the next field, at the line
+// end, or at a field that opens with a quote (its start), which needs skip_quoted. Fields are
+// counted without a branch per field: columns left out cost a scan of their bytes.
+const char* pass_fields(const char* p, const char* end, std::size_t fields, std::size_t& count) {
+    std::size_t starts = 0;  // fields begun after the one at p
+    bool after_blank = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they hold no line end, no field that opens with a quote and
+    // not the last field to pass; the byte loop below finishes.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i double_quote = _mm_set1_epi8('"');
+    const __m128i single_quote = _mm_set1_epi8('\'');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i four = _mm_set1_epi8(4);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const unsigned line_ends = mask(_mm_cmpeq_epi8(v, newline));
+        const unsigned quotes =
+            mask(_mm_or_si128(_mm_cmpeq_epi8(v, double_quote), _mm_cmpeq_epi8(v, single_quote)));
+        // TAB, LF, VT, FF, CR are the bytes 9 to 13; LF is no blank.
+        const __m128i from_tab = _mm_sub_epi8(v, tab);
+        const unsigned controls = mask(_mm_cmpeq_epi8(_mm_max_epu8(from_tab, four), four));
+        const unsigned blanks = (mask(_mm_cmpeq_epi8(v, space)) | controls) & ~line_ends;
+        const unsigned before = ((blanks << 1) | static_cast<unsigned>(after_blank)) & 0xFFFFu;
+        const unsigned field_starts = before & ~blanks & 0xFFFFu;
+        const auto begun = static_cast<std::size_t>(popcount16(field_starts));
+        if (line_ends != 0 || (field_starts & quotes) != 0 || begun >= fields - starts) break;
+        starts += begun;
+        after_blank = (blanks >> 15) != 0;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '\n') break;
+        const bool is_blank_char = blank(c);
+        const bool starts_here = after_blank & !is_blank_char;
+        starts += starts_here;
+        if (starts_here & ((starts == fields) | (c == '"') | (c == '\''))) {
+            count += starts;
+            return p;
+        }
+        after_blank = is_blank_char;
+    }
+    count += starts + 1;  // the line ends the field in progress
+    return p;
+}
+
+// A plain decimal at or below the lowest value that needs a look: the NULL value (missing,
+// except in the index) or a common marker (counted).
+[[gnu::noinline]] double low_value(double value, std::size_t column, std::size_t line,
+                                   double null_value, Tally& tally) {
+    if (value == null_value && column != 0) return kMissing;
+    tally.marker(column, line, value);
+    return value;
+}
+
+// `kNullAmongLowValues`: the NULL value lies at or below kMarkerCeiling, as it does in nearly
+// every log, so that one compare per value finds both the NULL value and the markers.
+template <bool kNullAmongLowValues>
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
                                 const DataFormat& format, double* const* columns,
                                 std::size_t first_row, std::size_t capacity, Tally& tally,
                                 PageRelease& release) {
     Rows rows;
+    const char* const chunk_begin = p;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
+    // From each column, how many in a row are left out (kNoEnd: all the rest of the row).
+    std::vector<std::size_t> left_out(curves + 1, kNoEnd);
+    for (std::size_t c = curves; c-- > 0;) {
+        left_out[c] = columns[c] != nullptr       ? 0
+                      : left_out[c + 1] == kNoEnd ? kNoEnd
+                                                  : left_out[c + 1] + 1;
+    }
     for (;;) {
         while (p < end && blank(*p)) ++p;
         if (p == end) return rows;
@@ -338,13 +418,15 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         std::size_t count = 0;
         for (;;) {
             if (count >= curves || columns[count] == nullptr) {
-                // A column left out: only found and counted.
+                // Columns left out: only found and counted.
                 if (*p == '"' || *p == '\'') {
                     if (eol == nullptr) eol = line_end(p, end);
                     p = skip_quoted(p, eol);
+                    while (p < end && !blank(*p) && *p != '\n') ++p;
+                    ++count;
+                } else {
+                    p = pass_fields(p, end, left_out[std::min(count, curves)], count);
                 }
-                while (p < end && !blank(*p) && *p != '\n') ++p;
-                ++count;
                 while (p < end && blank(*p)) ++p;
                 if (p == end || *p == '\n') break;
                 continue;
@@ -372,10 +454,10 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             if (count_digits > 0 && count_digits <= 15 && (q == end || blank(*q) || *q == '\n')) {
                 const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
                 value = negative ? -magnitude : magnitude;
-                if (value == null_value && count != 0) {
-                    value = kMissing;
-                } else if (value <= kMarkerCeiling) [[unlikely]] {
-                    tally.marker(count, line, value);
+                if (kNullAmongLowValues ? value <= kMarkerCeiling
+                                        : value <= kMarkerCeiling || value == null_value)
+                    [[unlikely]] {
+                    value = low_value(value, count, line, null_value, tally);
                 }
                 p = q;
             } else {
@@ -397,6 +479,10 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
         if (count != curves || !room) {
             rows.bad_line = line;
             rows.bad_values = count;
+            // Found again from the row's end: keeping it at hand would cost the loop a register.
+            const char* row_begin = p;
+            while (row_begin > chunk_begin && row_begin[-1] != '\n') --row_begin;
+            rows.bad_begin = row_begin;
             rows.after_bad = next;
             return rows;
         }
@@ -467,6 +553,7 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const char* end = begin + section.size();
     Chunk chunks[2] = {{begin, end, 0, 0, 0, {}}, {end, end, 0, 0, 0, {}}};
     const bool parallel = format.parallel && section.size() >= kParallelBytes;
+    const bool release = format.release_parsed && section.size() >= format.release_from;
     if (parallel) {
         const char* cut = line_end(begin + section.size() / 2, end);
         if (cut < end) {
@@ -479,10 +566,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     // a row takes a line and at least one byte per curve.
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
-    run_both(
-        [&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, format.release_parsed); },
-        [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, format.release_parsed); },
-        parallel);
+    run_both([&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, release); },
+             [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, release); }, parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
     for (int k = 0; k < 2; ++k) {
@@ -511,14 +596,20 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
 
     Tally tallies[2] = {Tally(curves), Tally(curves)};
     auto parse_chunk = [&](Chunk& chunk, Tally& tally) {
-        PageRelease release(chunk.begin, format.release_parsed);
-        chunk.rows =
-            split_of(format) != Split::blanks
-                ? parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
-                             chunk.first_row, chunk.capacity, tally, release)
-                : parse_blank_separated_rows(chunk.begin, chunk.end, chunk.first_line, format,
-                                             pointers.data(), chunk.first_row, chunk.capacity,
-                                             tally, release);
+        PageRelease behind(chunk.begin, release);
+        if (split_of(format) != Split::blanks) {
+            chunk.rows =
+                parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
+                           chunk.first_row, chunk.capacity, tally, behind);
+        } else if (format.null_value <= kMarkerCeiling) {
+            chunk.rows = parse_blank_separated_rows<true>(chunk.begin, chunk.end, chunk.first_line,
+                                                          format, pointers.data(), chunk.first_row,
+                                                          chunk.capacity, tally, behind);
+        } else {
+            chunk.rows = parse_blank_separated_rows<false>(chunk.begin, chunk.end, chunk.first_line,
+                                                           format, pointers.data(), chunk.first_row,
+                                                           chunk.capacity, tally, behind);
+        }
     };
     run_both([&] { parse_chunk(chunks[0], tallies[0]); },
              [&] { parse_chunk(chunks[1], tallies[1]); }, parallel);
@@ -534,6 +625,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
         notes.dropped_line = bad.bad_line;
         notes.dropped_row =
             "incomplete last row (" + count_text(bad.bad_values, curves) + ") dropped";
+        Tally& tally = &bad == &chunks[0].rows ? tallies[0] : tallies[1];
+        tally.forget_row(bad.bad_begin, line_end(bad.bad_begin, end), format);
     }
 
     notes.columns.clear();
@@ -630,6 +723,18 @@ bool first_row_has_tab(std::string_view section) {
         p = eol + 1;
     }
     return false;
+}
+
+std::size_t first_row_values(std::string_view section, const DataFormat& format) {
+    const char* p = section.data();
+    const char* end = p + section.size();
+    while (p < end) {
+        const char* eol = line_end(p, end);
+        if (is_content_line(p, eol))
+            return split_line(p, eol, split_of(format), format.curves, [](std::size_t, Token) {});
+        p = eol + 1;
+    }
+    return 0;
 }
 
 std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mapped_file.h"
+
 namespace las {
 
 struct DataFormat {
@@ -20,8 +22,9 @@ struct DataFormat {
     // cut into fields and counted, but its fields are not looked at.
     std::vector<bool> keep;
     // The section lies in a read-only mapping of the file: the pages behind the parse may be
-    // given back (they read again from the file if touched once more).
+    // given back (see PageRelease), for a section of `release_from` bytes or more.
     bool release_parsed = false;
+    std::size_t release_from = kReleaseFrom;
 };
 
 // Values that logs commonly use for a gap although the file's NULL is another number.
@@ -48,6 +51,8 @@ struct DataNotes {
 bool looks_comma_separated(std::string_view section, std::size_t curves);
 // True when the first row of `section` holds a TAB.
 bool first_row_has_tab(std::string_view section);
+// The count of values in the first row of `section`, split as `format` says; 0 without rows.
+std::size_t first_row_values(std::string_view section, const DataFormat& format);
 
 // Parses `section`, the text from the line after the section's ~ line up to the next ~ line;
 // its first line is line `first_line` of the file. Returns one column per curve, empty for a

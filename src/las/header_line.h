@@ -1,7 +1,9 @@
 // One header line of a ~V, ~W, ~C or ~P section (internal to the module).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "las.h"
 
@@ -11,5 +13,16 @@ namespace las {
 // there to the first blank, the value to the last colon. Tolerates a missing colon, a missing
 // period and colons inside the unit or the value (hh:mm). The text must already be UTF-8.
 HeaderItem parse_header_line(std::string_view line);
+
+// Why a ~C line is likely no curve definition (a rule line, a row of column titles): "no period"
+// or "a blank in its mnemonic"; empty for a line that reads as a definition.
+std::string curve_line_doubt(std::string_view line);
+
+// True for a line that holds only numbers (blank- or comma-separated): a data row.
+bool is_row_of_numbers(std::string_view line);
+
+// The column names after the section word of a ~A line ("~A  DEPTH  GR" gives DEPTH, GR); none
+// for a LAS 3.0 data line that names its definition after '|'.
+std::vector<std::string> data_line_names(std::string_view line);
 
 }  // namespace las

@@ -94,8 +94,9 @@ struct ReadOptions {
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads the header of a LAS file: the ~V, ~W and ~P items and every curve's mnemonic (with the
 // ":N" suffixes of duplicates), unit and description, with no values (zero rows). Reading stops
-// at the log's data section (~A, or the log data of LAS 3.0): the bytes after it are never
-// read, so a header costs the same for any size of log. Throws LasError as read_las does for
+// at the first row of the log's data section (~A, or the log data of LAS 3.0), which decides
+// whether doubtful ~C lines are curves: the file is read in blocks up to there, so a header
+// costs the same for any size of log. Throws LasError as read_las does for
 // a header that can't be read; errors of the data section are not looked for.
 LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads LAS text held in memory; `name` stands for the file in messages.

@@ -10,6 +10,7 @@
 #include "las.h"
 #include "las_text.h"
 #include "mapped_file.h"
+#include "reader_warnings.h"
 
 namespace las {
 
@@ -97,16 +98,25 @@ SectionLine classify(std::string_view line) {
     return section;
 }
 
-// Start of the first line at or after `from` whose first non-blank character is ~.
-std::size_t next_section_start(std::string_view text, std::size_t from) {
+// Start of the first line at or after `from` whose first non-blank character is ~. Searched a
+// piece at a time, so that `release` gives the pages behind the search back.
+std::size_t next_section_start(std::string_view text, std::size_t from, bool release) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    PageRelease behind(text.data() + std::min(from, text.size()), release);
+    std::size_t bound = from;  // blanks before a ~ are walked back no further
     while (from < text.size()) {
-        const void* hit = std::memchr(text.data() + from, '~', text.size() - from);
-        if (hit == nullptr) return text.size();
+        const std::size_t stop = text.size() - from > kPiece ? from + kPiece : text.size();
+        const void* hit = std::memchr(text.data() + from, '~', stop - from);
+        if (hit == nullptr) {
+            from = stop;
+            behind.behind(text.data() + from);
+            continue;
+        }
         const auto tilde = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
         std::size_t start = tilde;
-        while (start > from && is_blank(text[start - 1])) --start;
+        while (start > bound && is_blank(text[start - 1])) --start;
         if (start == 0 || text[start - 1] == '\n') return start;
-        from = tilde + 1;
+        from = bound = tilde + 1;
     }
     return text.size();
 }
@@ -114,6 +124,11 @@ std::size_t next_section_start(std::string_view text, std::size_t from) {
 bool is_fixed_well_item(std::string_view mnemonic) {
     return iequals(mnemonic, "STRT") || iequals(mnemonic, "STOP") || iequals(mnemonic, "STEP") ||
            iequals(mnemonic, "NULL");
+}
+
+// A text quoted in a warning, cut to a readable length.
+std::string shortened(const std::string& text) {
+    return text.size() > 40 ? text.substr(0, 40) + "..." : text;
 }
 
 // SFLU, SFLU -> SFLU:1, SFLU:2, skipping a suffix that another curve already holds.
@@ -168,69 +183,18 @@ class Reader {
         items.push_back(parse_header_line(to_utf8(line)));
     }
 
-    void warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
-                         double null_value) const;
-
     std::string name_;
     const ReadOptions& options_;
-    bool header_only_;  // stop at the log's data section and read no values
+    bool header_only_;  // the text ends with the data's first row: read no values
 };
-
-// Text read as missing, one warning per curve; common markers that are not the NULL value, one
-// per marker; the dropped last row. In the order of their lines.
-void Reader::warn_about_data(const DataNotes& notes, const std::vector<Curve>& curves,
-                             double null_value) const {
-    std::vector<std::pair<std::size_t, std::string>> lines;
-    for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
-        const ColumnNotes& n = notes.columns[c];
-        if (n.texts == 0) continue;
-        std::string text =
-            n.first_text.size() > 40 ? n.first_text.substr(0, 40) + "..." : n.first_text;
-        lines.emplace_back(
-            n.first_text_line,
-            curves[c].mnemonic + ": " +
-                (n.texts == 1 ? std::string("1 value is not a number")
-                              : std::to_string(n.texts) + " values are not numbers") +
-                " and read as missing, the first \"" + to_utf8(text) + "\"");
-    }
-    for (std::size_t k = 0; k < kCommonMarkers.size(); ++k) {
-        std::size_t total = 0;
-        std::size_t first_line = 0;
-        std::vector<std::size_t> holders;
-        for (std::size_t c = 0; c < notes.columns.size() && c < curves.size(); ++c) {
-            const ColumnNotes& n = notes.columns[c];
-            if (n.markers[k] == 0) continue;
-            if (total == 0 || n.first_marker_line[k] < first_line)
-                first_line = n.first_marker_line[k];
-            total += n.markers[k];
-            holders.push_back(c);
-        }
-        if (total == 0) continue;
-        std::string names;
-        for (std::size_t c : holders) {
-            if (!names.empty()) names += ", ";
-            names += curves[c].mnemonic;
-            if (holders.size() > 1)
-                names += " (" + std::to_string(notes.columns[c].markers[k]) + ")";
-        }
-        const std::string marker = format_number(kCommonMarkers[k]);
-        lines.emplace_back(first_line, marker + " in " + names + ": " + std::to_string(total) +
-                                           (total == 1 ? " value" : " values") +
-                                           " kept as numbers; " + marker +
-                                           " often marks a gap, but this file's NULL is " +
-                                           format_number(null_value));
-    }
-    if (notes.dropped_line != 0) lines.emplace_back(notes.dropped_line, notes.dropped_row);
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [line, text] : lines) warn("line " + std::to_string(line) + ": " + text);
-}
 
 LasLog Reader::read(std::string_view bytes, bool mapped) {
     std::string rewritten;
     std::size_t skip = 0;
-    const bool rewrote = prepare_text(bytes, rewritten, skip);
+    const bool rewrote = prepare_text(bytes, rewritten, skip,
+                                      mapped && !header_only_ && bytes.size() >= kReleaseFrom);
     const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
+    const bool release = mapped && !rewrote && !header_only_ && text.size() >= kReleaseFrom;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
         fail("empty file");
     }
@@ -238,12 +202,17 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
     struct CurveSection {
         std::string word;
         std::vector<HeaderItem> items;
+        std::vector<std::size_t> lines;   // each item's line in the file
+        std::vector<std::string> doubts;  // why an item may be no definition, or empty
+        std::vector<std::string> texts;   // each item's line as written
     };
     struct DataSection {
         std::string_view text;
         std::size_t first_line = 0;
         std::string reference;
         bool found = false;
+        std::size_t line = 0;            // the ~A line
+        std::vector<std::string> names;  // the column names written on the ~A line
     };
 
     LasLog log;
@@ -254,6 +223,8 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
     bool any_section = false;
     std::size_t further_data = 0;  // log data sections after the first, passed over
     std::size_t further_data_line = 0;
+    std::size_t numbers_line = 0;  // the first row of numbers in a header section
+    std::string numbers_section;
 
     std::size_t pos = 0;
     std::size_t line = 1;
@@ -277,17 +248,15 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
                     fail(this_line, "more than " + std::to_string(kMaxCurveSections) +
                                         " curve definition sections");
                 }
-                curve_sections.push_back({section.word, {}});
-            } else if (current == SectionKind::data && header_only_) {
-                data.reference = section.reference;
-                break;
+                curve_sections.push_back({section.word, {}, {}, {}, {}});
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
-                const std::size_t end = next_section_start(text, begin);
+                const std::size_t end = next_section_start(text, begin, release);
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
-                    data = {body, line, section.reference, true};
+                    data = {body, line,      section.reference,
+                            true, this_line, data_line_names(content)};
                 } else if (current == SectionKind::data && further_data++ == 0) {
                     further_data_line = this_line;
                 }
@@ -300,6 +269,12 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
             }
             continue;
         }
+        const bool header = current == SectionKind::version || current == SectionKind::well ||
+                            current == SectionKind::curve || current == SectionKind::parameter;
+        if (header && numbers_line == 0 && is_row_of_numbers(content)) {
+            numbers_line = this_line;
+            numbers_section = current_word;
+        }
         switch (current) {
             case SectionKind::version:
                 add_item(log.version_items_, content, this_line, current_word);
@@ -307,9 +282,15 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
             case SectionKind::well:
                 add_item(log.well_, content, this_line, current_word);
                 break;
-            case SectionKind::curve:
-                add_item(curve_sections.back().items, content, this_line, current_word);
+            case SectionKind::curve: {
+                CurveSection& section = curve_sections.back();
+                add_item(section.items, content, this_line, current_word);
+                section.lines.push_back(this_line);
+                section.doubts.push_back(curve_line_doubt(content));
+                section.texts.push_back(section.doubts.back().empty() ? std::string()
+                                                                      : to_utf8(content));
                 break;
+            }
             case SectionKind::parameter:
                 add_item(log.parameters_, content, this_line, current_word);
                 break;
@@ -342,6 +323,11 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
     }
 
     if (curve_sections.empty()) fail("no ~C section");
+    if (!data.found && numbers_line != 0) {
+        fail(numbers_line, "a row of numbers in the ~" + numbers_section +
+                               " section, and the file has no ~A section: data rows must "
+                               "follow a ~A line");
+    }
     const CurveSection* definition = &curve_sections.front();
     if (!data.reference.empty()) {
         for (const CurveSection& s : curve_sections) {
@@ -351,40 +337,78 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
             }
         }
     }
-    for (const HeaderItem& item : definition->items) {
-        log.curves_.push_back({item.mnemonic, item.unit, item.description, {}});
+
+    DataFormat format;
+    format.wrapped = log.wrapped();
+    format.null_value = log.null_value();
+    bool declared = false;
+    for (const HeaderItem& item : log.version_items_) {
+        if (!iequals(item.mnemonic, "DLM")) continue;
+        declared = true;
+        if (iequals(item.value, "COMMA")) {
+            format.comma = true;
+        } else if (iequals(item.value, "TAB")) {
+            // A file that declares TAB but lines its columns up with blanks reads as SPACE.
+            format.tab = data.found && first_row_has_tab(data.text);
+        } else if (!iequals(item.value, "SPACE") && !item.value.empty()) {
+            warn("DLM " + item.value + " is not SPACE, TAB or COMMA; the data is read as SPACE");
+        }
+        break;
+    }
+    auto format_for = [&](std::size_t curves) {
+        DataFormat f = format;
+        f.curves = curves;
+        // Values like "100.0, 0.63" read blank-separated would all be text, so missing.
+        if (!declared && !f.wrapped && looks_comma_separated(data.text, curves)) f.comma = true;
+        return f;
+    };
+
+    // Rule lines and rows of column titles in ~C are no curves, unless the data rows hold a
+    // value for each of them.
+    std::vector<std::size_t> kept;
+    {
+        const CurveSection& d = *definition;
+        std::size_t doubtful = 0;
+        for (const std::string& doubt : d.doubts) doubtful += !doubt.empty();
+        const bool keep_doubtful =
+            doubtful != 0 && data.found && !format.wrapped &&
+            first_row_values(data.text, format_for(d.items.size())) == d.items.size();
+        for (std::size_t i = 0; i < d.items.size(); ++i) {
+            if (!d.doubts[i].empty()) {
+                warn("line " + std::to_string(d.lines[i]) + ": \"" + shortened(d.texts[i]) +
+                     "\" in ~" + d.word + " has " + d.doubts[i] +
+                     (keep_doubtful ? "; kept as a curve, as the data rows hold a value for it"
+                                    : "; passed over as no curve definition"));
+                if (!keep_doubtful) continue;
+            }
+            kept.push_back(i);
+        }
+    }
+    std::vector<std::size_t> curve_lines;
+    for (std::size_t i : kept) {
+        const HeaderItem& item = definition->items[i];
+        log.curves_.push_back(
+            {item.mnemonic.empty() ? "UNKNOWN" : item.mnemonic, item.unit, item.description, {}});
+        curve_lines.push_back(definition->lines[i]);
+    }
+    if (data.found) {
+        const std::string order = column_order_warning(data.line, data.names, log.curves_);
+        if (!order.empty()) warn(order);
     }
     make_unique(log.curves_);
+    for (std::size_t c = 0; c < kept.size(); ++c) {
+        if (!definition->items[kept[c]].mnemonic.empty()) continue;
+        warn("line " + std::to_string(curve_lines[c]) + ": a curve without a mnemonic is named " +
+             log.curves_[c].mnemonic);
+    }
 
     if (data.found && !header_only_) {
-        DataFormat format;
-        format.curves = log.curves_.size();
-        format.wrapped = log.wrapped();
-        format.null_value = log.null_value();
+        format = format_for(log.curves_.size());
         format.release_parsed = mapped && !rewrote;
         if (options_.keep) {
             format.keep.resize(log.curves_.size());
             for (std::size_t c = 0; c < log.curves_.size(); ++c)
                 format.keep[c] = options_.keep->count(log.curves_[c].mnemonic) != 0;
-        }
-        bool declared = false;
-        for (const HeaderItem& item : log.version_items_) {
-            if (!iequals(item.mnemonic, "DLM")) continue;
-            declared = true;
-            if (iequals(item.value, "COMMA")) {
-                format.comma = true;
-            } else if (iequals(item.value, "TAB")) {
-                // A file that declares TAB but lines its columns up with blanks reads as SPACE.
-                format.tab = first_row_has_tab(data.text);
-            } else if (!iequals(item.value, "SPACE") && !item.value.empty()) {
-                warn("DLM " + item.value +
-                     " is not SPACE, TAB or COMMA; the data is read as SPACE");
-            }
-            break;
-        }
-        // Values like "100.0, 0.63" read blank-separated would all be text, so missing.
-        if (!declared && !format.wrapped && looks_comma_separated(data.text, format.curves)) {
-            format.comma = true;
         }
         DataNotes notes;
         std::vector<std::vector<double>> columns;
@@ -401,7 +425,7 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
                 fail(e.what());
             }
         }
-        warn_about_data(notes, log.curves_, format.null_value);
+        for (const std::string& w : data_warnings(notes, log.curves_, format.null_value)) warn(w);
         log.rows_ = notes.rows;
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
@@ -416,25 +440,35 @@ LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
 
 namespace {
 
-// End of the first line at or after `scan` that opens the log's data section, or npos when the
-// complete lines so far have none; `scan` moves to the first line not yet looked at. Lone CRs
-// count as line ends, as the reader takes them.
-std::size_t find_data_line(std::string_view bytes, std::size_t& scan, bool at_end) {
-    while (scan < bytes.size()) {
-        std::size_t eol = bytes.find_first_of("\r\n", scan);
-        if (eol == std::string_view::npos) {
-            if (!at_end) return std::string_view::npos;
-            eol = bytes.size();
+// Where a header-only read cuts the file: after the first row of the log's data section (some
+// header rules look at it), or before the section line that follows an empty data section.
+// Lone CRs count as line ends, as the reader takes them.
+class HeaderEnd {
+  public:
+    explicit HeaderEnd(std::size_t scan) : scan_(scan) {}
+
+    // The cut in `bytes`, or npos when the complete lines so far don't show it.
+    std::size_t find(std::string_view bytes, bool at_end) {
+        while (scan_ < bytes.size()) {
+            std::size_t eol = bytes.find_first_of("\r\n", scan_);
+            if (eol == std::string_view::npos) {
+                if (!at_end) return std::string_view::npos;
+                eol = bytes.size();
+            }
+            const std::size_t start = scan_;
+            const std::string_view content = trim(bytes.substr(start, eol - start));
+            scan_ = eol + 1;
+            if (content.empty() || content.front() == '#') continue;
+            if (in_data_) return content.front() == '~' ? start : eol;
+            in_data_ = content.front() == '~' && classify(content).kind == SectionKind::data;
         }
-        const std::string_view content = trim(bytes.substr(scan, eol - scan));
-        scan = eol + 1;
-        if (!content.empty() && content.front() == '~' &&
-            classify(content).kind == SectionKind::data) {
-            return eol;
-        }
+        return at_end ? bytes.size() : std::string_view::npos;
     }
-    return std::string_view::npos;
-}
+
+  private:
+    std::size_t scan_;  // the first line not yet looked at
+    bool in_data_ = false;
+};
 
 bool looks_utf16(std::string_view b) {
     if (b.size() < 2) return false;
@@ -449,7 +483,7 @@ LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& opt
     constexpr std::size_t kBlock = std::size_t{64} << 10;
     FileBlocks file(path);
     std::string bytes;
-    std::size_t scan = 0;
+    HeaderEnd header_end(0);
     bool first = true;
     bool utf16 = false;
     for (;;) {
@@ -459,10 +493,11 @@ LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& opt
             // UTF-16 is searched for its data line only once converted: such a file is read
             // whole (they are rare, and small).
             utf16 = looks_utf16(bytes);
-            if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) scan = 3;
+            if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                header_end = HeaderEnd(3);
         }
         if (!utf16) {
-            const std::size_t cut = find_data_line(bytes, scan, at_end);
+            const std::size_t cut = header_end.find(bytes, at_end);
             if (cut != std::string::npos) {
                 bytes.resize(cut);
                 break;

@@ -14,6 +14,9 @@ namespace las {
 
 namespace {
 
+// MADV_POPULATE_READ (Linux 5.14), which older headers lack; older kernels refuse it harmlessly.
+constexpr int kPopulateRead = 22;
+
 struct Descriptor {
     int fd;
     ~Descriptor() {
@@ -87,6 +90,23 @@ std::size_t FileBlocks::read(std::string& out, std::size_t size) {
         out.resize(old + static_cast<std::size_t>(n));
         return static_cast<std::size_t>(n);
     }
+}
+
+PageRelease::PageRelease(const char* begin, bool enabled)
+    : page_(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE))),
+      next_(enabled ? reinterpret_cast<std::uintptr_t>(begin) & ~(page_ - 1) : kOff) {
+    if (next_ != kOff) populate();
+}
+
+void PageRelease::give_back(std::uintptr_t floor) {
+    ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
+    next_ = floor;
+    populate();
+}
+
+void PageRelease::populate() const {
+    // One call maps the pages of the next step, where a fault for every few pages would.
+    ::madvise(reinterpret_cast<void*>(next_), kStep, kPopulateRead);
 }
 
 }  // namespace las

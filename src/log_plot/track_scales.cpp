@@ -1,6 +1,5 @@
 #include "track_scales.h"
 
-#include <QString>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "config_store.h"
+#include "curve_names.h"
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
@@ -22,56 +22,57 @@ namespace {
 constexpr double scan_min_start = 1000000.0;
 constexpr double scan_max_start = 0.0;
 
-std::string upper_cased(const std::string& text) {
-    return QString::fromStdString(text).toUpper().toStdString();
-}
-
 const las::Curve& curve_or_fail(const las::LasLog& log, const std::string& mnemonic) {
     if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
     return log.curve(mnemonic);
 }
 
-// Keeps "DEPT", "DEPTH" and the requested names; removes the rest in file order.
-void select_curves(las::LasLog& log, const std::vector<std::string>& plot_curves) {
-    std::vector<std::string> requested;
-    requested.reserve(plot_curves.size());
-    for (const auto& name : plot_curves) requested.push_back(upper_cased(name));
+std::vector<std::string> mnemonics_of(const las::LasLog& log) {
+    std::vector<std::string> names;
+    names.reserve(log.curves().size());
+    for (const auto& curve : log.curves()) names.push_back(curve.mnemonic);
+    return names;
+}
 
-    std::vector<std::string> removed;
-    for (const auto& curve : log.curves()) {
-        const std::string& m = curve.mnemonic;
-        bool keep = m == "DEPT" || m == "DEPTH";
-        for (const auto& name : requested) keep = keep || m == name;
-        if (!keep) removed.push_back(m);
+// Keeps the depth curves and the requested names; removes the rest in file order. Returns the
+// depth curve's mnemonic, empty when the log has none.
+std::string select_curves(las::LasLog& log, const std::vector<std::string>& plot_curves,
+                          std::vector<std::string>& warnings) {
+    const std::vector<std::string> names = mnemonics_of(log);
+    CurveSelection selection = select_curve_names(names, plot_curves);
+    warnings.insert(warnings.end(), selection.warnings.begin(), selection.warnings.end());
+
+    std::vector<bool> keep(names.size(), false);
+    for (std::size_t i : selection.kept) keep[i] = true;
+    if (selection.kept.size() == names.size()) return selection.depth;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!keep[i]) log.remove_curve(names[i]);
     }
-    if (removed.empty()) return;
-    const bool index_removed = removed.front() == log.curves().front().mnemonic;
-    for (const auto& m : removed) log.remove_curve(m);
 
     // The depth of a row is the first curve's value. When the file's own index went, let the
     // depth curve lead rather than whatever requested curve happens to come first: the curves
     // before it move to the end.
-    if (!index_removed) return;
-    std::string depth_name;
-    for (const auto& curve : log.curves()) {
-        if (curve.mnemonic == "DEPT" || curve.mnemonic == "DEPTH") {
-            depth_name = curve.mnemonic;
-            break;
-        }
-    }
-    if (depth_name.empty()) return;  // the labels step reports the missing depth curve
+    const std::string& depth_name = selection.depth;
+    if (keep.empty() || keep.front() || depth_name.empty()) return depth_name;
     while (log.curves().front().mnemonic != depth_name) {
         las::Curve moved = log.curves().front();
         log.remove_curve(moved.mnemonic);
         log.append_curve(std::move(moved.mnemonic), std::move(moved.values), std::move(moved.unit),
                          std::move(moved.description));
     }
+    return depth_name;
 }
 
-std::string make_depth_unit(const las::LasLog& log) {
-    if (log.has_curve("DEPT")) return "Depth " + log.curve("DEPT").unit;
-    if (log.has_curve("DEPTH")) return "Depth " + log.curve("DEPTH").unit;
-    throw Failure("DEPTH");
+// The track's channels as the log names them; a name the log lacks stays as given, so that the
+// failure names it.
+TrackSpec with_log_names(const las::LasLog& log, TrackSpec track,
+                         std::vector<std::string>& warnings) {
+    const std::vector<std::string> names = mnemonics_of(log);
+    for (std::string* chan : {&track.chan1, &track.chan2}) {
+        std::string found = find_curve(names, *chan, warnings);
+        if (!found.empty()) *chan = std::move(found);
+    }
+    return track;
 }
 
 struct ScanResult {
@@ -176,16 +177,28 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
                                                  double user_depth_max,
                                                  const std::vector<std::string>& plot_curves,
                                                  const std::string& tracks,
-                                                 const std::vector<TrackSpec>& track_list) {
-    if (track_list.size() != 2) throw std::invalid_argument("a plot takes two TrackSpecs");
+                                                 const std::vector<TrackSpec>& requested_tracks,
+                                                 const std::string& log_name) {
+    if (requested_tracks.size() != 2) throw std::invalid_argument("a plot takes two TrackSpecs");
 
-    select_curves(log, plot_curves);
-
+    std::vector<std::string> warnings;
+    const std::string depth_name = select_curves(log, plot_curves, warnings);
     TrackScales out;
+    for (std::size_t t = 0; t < 2; ++t)
+        out.tracks[t] = with_log_names(log, requested_tracks[t], warnings);
+    if (!warnings.empty()) {
+        std::cout.flush();
+        for (const auto& w : warnings) {
+            std::cerr << "warning: " << (log_name.empty() ? "" : log_name + ": ") << w << '\n';
+        }
+    }
+    const std::vector<TrackSpec> track_list(out.tracks.begin(), out.tracks.end());
+
     for (std::size_t t = 0; t < 2; ++t) {
         out.scales[t].unit = curve_or_fail(log, track_list[t].chan1).unit;
     }
-    out.depth_unit = make_depth_unit(log);
+    if (depth_name.empty()) throw Failure("DEPTH");
+    out.depth_unit = "Depth " + log.curve(depth_name).unit;
 
     if (read_whole_number(tracks) != 2) {
         std::cout << "There must be two tracks! " << tracks << '\n';
@@ -229,22 +242,29 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
               double user_depth_max, const std::vector<std::string>& plot_curves,
               const std::string& tracks, const std::vector<TrackSpec>& track_list) {
     // A log too large for the memory at hand should say which file it was.
+    std::vector<std::string> warnings;
     las::LasLog log = [&] {
         try {
-            return read_plot_log(filename, plot_curves);
+            return read_plot_log(filename, plot_curves, warnings);
         } catch (const std::bad_alloc&) {
             throw Failure(filename + ": not enough memory to read this log");
         }
     }();
-    const auto scales =
-        work_out_track_scales(log, user_depth_min, user_depth_max, plot_curves, tracks, track_list);
+    // The reader's warnings go with the job's own, on standard error: standard output keeps
+    // the console lines of the plot alone.
+    if (!warnings.empty()) {
+        std::cout.flush();
+        for (const auto& w : warnings) std::cerr << "warning: " << w << '\n';
+    }
+    const auto scales = work_out_track_scales(log, user_depth_min, user_depth_max, plot_curves,
+                                              tracks, track_list, filename);
     if (!scales) return;
 
     FigureInput input;
     input.log = &log;
     input.depth_unit = scales->depth_unit;
     input.scales = scales->scales;
-    input.tracks = {track_list[0], track_list[1]};
+    input.tracks = scales->tracks;
     input.user_depth_min = user_depth_min;
     input.user_depth_max = user_depth_max;
     input.out_file = out_file;

@@ -36,17 +36,21 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
 struct TrackScales {
     std::string depth_unit;  // "Depth " and the depth curve's unit
     std::array<TrackScale, 2> scales;
+    std::array<TrackSpec, 2> tracks;  // the request's tracks, channels as the log names them
 };
 
 // The first phase on a log already read: removes the curves that the request doesn't name, works
 // out the labels and both tracks' ranges and prints the range lines. Reads TRACKn plots, usermin
 // and usermax from the engine's settings. Returns nothing when the track count isn't 2, after
-// printing its line. Throws on failure.
+// printing its line. Throws on failure. Names are found as find_curve and select_curve_names
+// (curve_names.h) find them; their warnings go to standard error, naming `log_name`, before
+// anything else is printed.
 std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_depth_min,
                                                  double user_depth_max,
                                                  const std::vector<std::string>& plot_curves,
                                                  const std::string& tracks,
-                                                 const std::vector<TrackSpec>& track_list);
+                                                 const std::vector<TrackSpec>& track_list,
+                                                 const std::string& log_name = {});
 
 // A number as the range lines write it: shortest round-trip digits, ".0" on whole values,
 // an exponent ("1e+16", "1e-05") from 1e16 up and below 1e-4.
