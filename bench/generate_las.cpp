@@ -1,10 +1,13 @@
-// generate_las ROWS CURVES OUT.las: a deterministic LAS 2.0 log for the reading benchmark, laid out
-// as logging software writes it: fixed decimals, right-aligned columns, a few missing values.
+// generate_las [--per-curve] ROWS CURVES OUT.las: a deterministic LAS 2.0 log for the reading
+// benchmark, laid out as logging software writes it: fixed decimals, right-aligned columns, a few
+// missing values. With --per-curve each curve draws from a generator of its own, so that C1 to C4
+// hold the same values in a log of 5 curves and in one of 300.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,8 +31,13 @@ void append_fixed(std::string& out, double value, int decimals, std::size_t widt
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool per_curve = argc > 1 && std::string(argv[1]) == "--per-curve";
+    if (per_curve) {
+        --argc;
+        ++argv;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: generate_las ROWS CURVES OUT.las\n");
+        std::fprintf(stderr, "usage: generate_las [--per-curve] ROWS CURVES OUT.las\n");
         return 2;
     }
     const long long rows = std::atoll(argv[1]);
@@ -65,10 +73,12 @@ int main(int argc, char** argv) {
     out += "~A\n";
 
     std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    std::vector<std::uint64_t> states(static_cast<std::size_t>(curves));
+    for (std::size_t c = 0; c < states.size(); ++c) states[c] = 0x9E3779B97F4A7C15ULL + 7919 * c;
     for (long long r = 0; r < rows; ++r) {
         append_fixed(out, 1000.0 + step * static_cast<double>(r), 4, 10);
         for (int c = 1; c < curves; ++c) {
-            const std::uint64_t x = next(state);
+            const std::uint64_t x = next(per_curve ? states[static_cast<std::size_t>(c)] : state);
             if (x % 200 == 0) {
                 out += "   -999.25";  // about one value in 200 is missing
                 continue;

@@ -2,6 +2,8 @@
 if(VARENDO_GUI)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_main_window.cpp)
         varendo_qtest(test_main_window varendo_gui)
+        target_compile_definitions(test_main_window PRIVATE
+            VARENDO_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
     endif()
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_plot_action.cpp)
         varendo_qtest(test_plot_action varendo_gui)

@@ -1,10 +1,15 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "atomic_file.h"
@@ -221,12 +226,17 @@ TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << step;
     }
 
-    // A folder where no file can be created (not enforceable for root).
+    // A folder where no file can be created (not enforceable for root): no temporary file can
+    // be made, so the file is written in place (SavesWhereThePermissionsDeny runs it as an
+    // ordinary user also under root); a file that isn't there yet can't be made at all.
     if (::geteuid() != 0) {
         fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_THROW(c.save(file), ConfigFileError);
+        EXPECT_THROW(c.save(dir_ / "new.txt"), ConfigFileError);
+        EXPECT_NO_THROW(c.save(file));
         fs::permissions(dir_, fs::perms::owner_all);
-        EXPECT_EQ(read_file(file), kSample);
+        EXPECT_EQ(read_file(file), c.to_text());
+        EXPECT_FALSE(fs::exists(dir_ / "new.txt"));
+        write_file(file, kSample);
     }
     // A save into a folder that doesn't exist.
     EXPECT_THROW(c.save(dir_ / "no-such-folder" / "config.txt"), ConfigFileError);
@@ -243,4 +253,257 @@ TEST(ConfigStore, SetRefusesWhatTheFileCannotHold) {
         EXPECT_EQ(store.get("S", "k"), "old");
         EXPECT_FALSE(store.has_key("S", "added"));
     }
+}
+
+// Windows editors begin a UTF-8 file with a byte order mark: it is no part of line 1, and a save
+// writes it again (once) so that the editor goes on reading the file as UTF-8.
+TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& body :
+         {std::string("[INPUT]\ntype = LAS\nfile = Bohrung Süd.las\n"),
+          std::string("# a comment first\r\n[INPUT]\r\ntype = LAS\r\n")}) {
+        ConfigStore c;
+        c.load_text(bom + body);
+        EXPECT_EQ(c.sections(), std::vector<std::string>{"INPUT"});
+        EXPECT_EQ(c.get("INPUT", "type"), "LAS");
+        c.set("INPUT", "type", "CSV");
+        const std::string saved = c.to_text();
+        EXPECT_TRUE(saved.starts_with(bom + "#") || saved.starts_with(bom + "[INPUT]")) << saved;
+        EXPECT_FALSE(saved.substr(3).starts_with(bom));
+        ConfigStore back;
+        back.load_text(saved);
+        EXPECT_EQ(back.keys("INPUT"), c.keys("INPUT"));
+        EXPECT_EQ(back.to_text(), saved);
+    }
+    ConfigStore plain;
+    plain.load_text("[A]\nk = v\n");
+    EXPECT_FALSE(plain.to_text().starts_with(bom));
+    // Only the mark at the file's start is skipped: a second one, or one that begins a later
+    // line, is refused with its line.
+    for (const auto& [text, line] :
+         {std::pair{bom + bom + "[A]\n", "line 1:"}, std::pair{"\r\r" + bom + "k = v\n", "line 3:"},
+          std::pair{"[A]\nk = v\n  " + bom + "x = y\n", "line 3:"}}) {
+        ConfigStore c;
+        try {
+            c.load_text(text);
+            ADD_FAILURE() << text;
+        } catch (const ConfigFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(line), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(TempDir, ByteOrderMarkSurvivesASaveToTheFile) {
+    const fs::path file = dir_ / "config.txt";
+    write_file(file, "\xEF\xBB\xBF[INPUT]\ntype = LAS\n");
+    ConfigStore c;
+    c.load(file);
+    c.set("INPUT", "type", "CSV");
+    c.save(file);
+    EXPECT_EQ(read_file(file), "\xEF\xBB\xBF[INPUT]\ntype = CSV\n");
+}
+
+// A config.txt kept elsewhere and linked into the working directory: the save goes to the
+// link's target (its temporary file made beside the target) and the link stays a link.
+TEST_F(TempDir, SaveThroughASymbolicLinkReplacesItsTarget) {
+    fs::create_directories(dir_ / "kept" / "deeper");
+    const fs::path target = dir_ / "kept" / "deeper" / "settings.ini";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<fs::path, fs::path>> links;  // link, what it points to
+        bool target_exists;
+    };
+    const Case cases[] = {
+        {"relative link", {{"config.txt", "kept/deeper/settings.ini"}}, true},
+        {"absolute link", {{"config.txt", target}}, true},
+        {"chain of links",
+         {{"config.txt", "kept/middle.txt"}, {"kept/middle.txt", "deeper/settings.ini"}},
+         true},
+        {"link to a file not there yet", {{"config.txt", "kept/deeper/settings.ini"}}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove(dir_ / "config.txt");
+        fs::remove(dir_ / "kept" / "middle.txt");
+        fs::remove(target);
+        if (k.target_exists) write_file(target, kSample);
+        for (const auto& [link, to] : k.links) fs::create_symlink(to, dir_ / link);
+
+        ConfigStore c;
+        c.load_text(kSample);
+        c.set("INPUT", "type", "CSV");
+        std::vector<std::string> beside_target;
+        set_fault_for_testing([&](std::string_view step) {
+            if (step == "rename") {
+                for (const auto& e : fs::directory_iterator(target.parent_path())) {
+                    beside_target.push_back(e.path().filename().string());
+                }
+            }
+            return 0;
+        });
+        c.save(dir_ / "config.txt");
+        set_fault_for_testing(nullptr);
+
+        EXPECT_TRUE(fs::is_symlink(dir_ / "config.txt"));
+        for (const auto& [link, to] : k.links) EXPECT_EQ(fs::read_symlink(dir_ / link), to);
+        ConfigStore back;
+        back.load(target);
+        EXPECT_EQ(back.get("INPUT", "type"), "CSV");
+        EXPECT_EQ(
+            std::count_if(beside_target.begin(), beside_target.end(),
+                          [](const std::string& n) { return n.starts_with(".settings.ini."); }),
+            1);
+        // Nothing left behind, neither beside the link nor beside the target.
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
+            1);
+    }
+    // A loop of links is refused, and nothing is written.
+    fs::remove(dir_ / "config.txt");
+    fs::create_symlink("loop.txt", dir_ / "config.txt");
+    fs::create_symlink("config.txt", dir_ / "loop.txt");
+    ConfigStore c;
+    c.load_text(kSample);
+    EXPECT_THROW(c.save(dir_ / "config.txt"), ConfigFileError);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "config.txt"));
+}
+
+namespace {
+
+// Runs `body` as an ordinary user, where permissions deny: in a child process that has become
+// 'nobody' when the suite runs as root, else here. `body` returns "" or what went wrong.
+// Returns false when the child could not become that user (the caller skips).
+bool as_unprivileged_user(const fs::path& dir, const std::function<std::string()>& body,
+                          std::string& failure) {
+    if (::geteuid() != 0) {
+        failure = body();
+        return true;
+    }
+    constexpr uid_t nobody = 65534;
+    std::error_code ignored;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        ::lchown(e.path().c_str(), nobody, nobody);
+    }
+    if (::chown(dir.c_str(), nobody, nobody) != 0) return false;
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        std::string result;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            result = "\x01";  // could not become nobody
+        } else {
+            try {
+                result = body();
+            } catch (const std::exception& e) {
+                result = std::string("threw: ") + e.what();
+            }
+        }
+        [[maybe_unused]] auto n = ::write(pipe_fds[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string result;
+    char buffer[512];
+    for (long n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (result == "\x01") return false;
+    failure = result;
+    return true;
+}
+
+// "" when `file` holds `expected` and nothing else lies in its folder.
+std::string only_file_with(const fs::path& file, const std::string& expected) {
+    if (read_file(file) != expected)
+        return file.filename().string() + " holds:\n" + read_file(file);
+    const auto count =
+        std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
+    if (count != 1) return std::to_string(count) + " files in the folder";
+    return "";
+}
+
+}  // namespace
+
+// A config.txt the user may not write is refused as opening it for
+// writing would be (nothing written, the file as it was); a folder the user may not write falls
+// back to writing the file in place.
+TEST_F(TempDir, SavesWhereThePermissionsDeny) {
+    const fs::path file = dir_ / "config.txt";
+    write_file(file, kSample);
+    std::string failure;
+    const bool ran = as_unprivileged_user(
+        dir_,
+        [&]() -> std::string {
+            ConfigStore c;
+            c.load(file);
+            c.set("INPUT", "type", "CSV");
+            const std::string changed = c.to_text();
+
+            // A read-only file in a writable folder.
+            fs::permissions(file,
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            try {
+                c.save(file);
+                return "a read-only file was replaced";
+            } catch (const ConfigFileError& e) {
+                if (e.file_changed()) return "a refused save says the file changed";
+                if (std::string(e.what()).find("config.txt: cannot be saved") == std::string::npos)
+                    return e.what();
+            }
+            if (auto wrong = only_file_with(file, kSample); !wrong.empty()) return wrong;
+
+            // The same file in a folder the user may not write either.
+            fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+            if ([&] {
+                    try {
+                        c.save(file);
+                    } catch (const ConfigFileError&) {
+                        return false;
+                    }
+                    return true;
+                }())
+                return "a read-only file in a read-only folder was written";
+            if (auto wrong = only_file_with(file, kSample); !wrong.empty()) return wrong;
+
+            // A writable file in that folder: written in place, permissions kept.
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+            c.save(file);
+            if (auto wrong = only_file_with(file, changed); !wrong.empty()) return wrong;
+            if (fs::status(file).permissions() != (fs::perms::owner_read | fs::perms::owner_write))
+                return "the permissions changed";
+            // A shorter text cuts the file to its length.
+            ConfigStore shorter;
+            shorter.load_text("[INPUT]\ntype = LAS\n");
+            shorter.save(file);
+            if (auto wrong = only_file_with(file, "[INPUT]\ntype = LAS\n"); !wrong.empty())
+                return wrong;
+            // A write in place that fails part of the way says that the file changed.
+            set_fault_for_testing([](std::string_view step) { return step == "flush" ? EIO : 0; });
+            try {
+                c.save(file);
+                set_fault_for_testing(nullptr);
+                return "a failed write in place succeeded";
+            } catch (const ConfigFileError& e) {
+                set_fault_for_testing(nullptr);
+                if (!e.file_changed()) return "a failed write in place says the file is whole";
+            }
+            // No file yet, and none can be made.
+            ConfigStore other;
+            try {
+                other.save(dir_ / "new.txt");
+                return "a file was made in a read-only folder";
+            } catch (const ConfigFileError&) {
+            }
+            if (fs::exists(dir_ / "new.txt")) return "new.txt exists";
+            fs::permissions(dir_, fs::perms::owner_all);
+            return "";
+        },
+        failure);
+    if (!ran) GTEST_SKIP() << "running as root and unable to become the user 'nobody'";
+    EXPECT_EQ(failure, "");
 }

@@ -34,12 +34,14 @@ struct ProcessResult {
     std::string out;
 };
 
-// Runs build/varendo in `folder` with `input_redirect` for its standard input.
-ProcessResult run_varendo(const fs::path& folder, const std::string& input_redirect) {
+// Runs build/varendo in `folder` with `input_redirect` for its standard input and `arguments`
+// (already quoted for the shell) on its command line.
+ProcessResult run_varendo(const fs::path& folder, const std::string& input_redirect,
+                          const std::string& arguments = "") {
     const fs::path out = folder.parent_path() / (folder.filename().string() + ".out");
     const std::string command = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen '" +
-                                VARENDO_BUILD_DIR + "/varendo' " + input_redirect + " > '" +
-                                out.string() + "' 2>/dev/null";
+                                VARENDO_BUILD_DIR + "/varendo' " + arguments + " " +
+                                input_redirect + " > '" + out.string() + "' 2>/dev/null";
     const int raw = std::system(command.c_str());
     ProcessResult run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -133,6 +135,25 @@ TEST_F(Entry, FailuresAtStartGiveOneLine) {
             EXPECT_EQ(read_file(folder / "config.txt"), c.config);
         }
     }
+}
+
+// The program takes no options: Qt's own are not handed on (a platform that doesn't exist would
+// abort the start), and any other argument is ignored. Without a logo the start ends right after
+// Qt has started, with the logo's one line.
+TEST_F(Entry, ArgumentsAreIgnored) {
+    write_file(folder / "config.txt", good_config);
+    for (const std::string& arguments :
+         {std::string("-platform no-such-platform"), std::string("-reverse"),
+          std::string("--style=no-such-style -display :99 config.txt extra words")}) {
+        SCOPED_TRACE(arguments);
+        const ProcessResult run = run_varendo(folder, "< /dev/null", arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "ornel.png: the logo file is missing\n");
+    }
+    fs::remove(folder / "config.txt");
+    const ProcessResult run = run_varendo(folder, "< /dev/null", "-platform no-such-platform");
+    EXPECT_EQ(run.out, missing_report);
+    EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "config_store.h"
 #include "figure.h"
 #include "log_plot.h"
 #include "main_window.h"
@@ -207,6 +208,42 @@ TEST_F(Faults, WindowKeepsConfigWhenItsSaveFails) {
     ConfigStore saved;
     saved.load("config.txt");
     EXPECT_EQ(saved.get("DEPTHS", "max"), "1400");
+}
+
+// A config.txt linked from elsewhere: the Plot saves into the link's target and the link stays.
+TEST_F(Faults, WindowSavesThroughALinkedConfig) {
+    fs::create_directory("kept");
+    fs::rename("config.txt", "kept/config.txt");
+    fs::create_symlink("kept/config.txt", "config.txt");
+    start_window();
+    gui::current_window()->findChild<QLineEdit*>("depths_max_entry")->setText("1400");
+    const std::string console = press_plot();
+    EXPECT_EQ(console.find("Error"), std::string::npos) << console;
+    EXPECT_TRUE(fs::is_symlink("config.txt"));
+    ConfigStore saved;
+    saved.load("kept/config.txt");
+    EXPECT_EQ(saved.get("DEPTHS", "max"), "1400");
+}
+
+// A config.txt that the user may not write is refused like any failed save: one line, the file
+// as it was, no job, the window goes on. Permissions deny nothing to root; ConfigStore's own
+// test runs the same refusal as the user 'nobody'.
+TEST_F(Faults, WindowRefusesAReadOnlyConfig) {
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: a read-only file denies nothing";
+    start_window();
+    const std::string old_config = read_file("config.txt");
+    fs::permissions("config.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    gui::current_window()->findChild<QLineEdit*>("depths_max_entry")->setText("1400");
+    const std::string console = press_plot();
+    fs::permissions("config.txt", fs::perms::owner_write, fs::perm_options::add);
+    const std::vector<std::string> lines = lines_of(console);
+    ASSERT_EQ(lines.size(), 1u) << console;
+    EXPECT_TRUE(lines[0].starts_with("config.txt: cannot be saved (Permission denied)")) << console;
+    EXPECT_TRUE(lines[0].ends_with("; the previous config.txt is kept and nothing was plotted."));
+    EXPECT_EQ(read_file("config.txt"), old_config);
+    EXPECT_FALSE(fs::exists("output_files"));
+    EXPECT_TRUE(window_running());
 }
 
 TEST_F(Faults, OutputFaultsEndTheJobWithItsReport) {

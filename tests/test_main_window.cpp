@@ -1,7 +1,9 @@
 // The settings window: title, place, the widgets on their grid, looks, the form fill, the message
 // field, the logo, failures at start and quitting. Runs under the offscreen platform.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -16,6 +18,7 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
@@ -80,6 +83,26 @@ QString shown(const char* name) {
     if (auto* list = widget<QComboBox>(name)) return list->currentText();
     if (auto* field = widget<QLineEdit>(name)) return field->text();
     return "<no such field>";
+}
+
+// What a field's completer proposes after `typed` has been typed into the empty field; the
+// field must keep the typed text.
+QStringList proposals(QLineEdit* field, const QString& typed) {
+    field->clear();
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QStringList found;
+    QCompleter* completer = field->completer();
+    if (!completer) return {"<no completer>"};
+    if (field->text() != typed) return {"<field changed to " + field->text() + ">"};
+    for (int row = 0; completer->setCurrentRow(row); ++row) found << completer->currentCompletion();
+    return found;
+}
+
+// A small LAS 2.0 log with the given curve lines.
+std::string las20_log(const std::string& curve_lines) {
+    return "~Version\n VERS. 2.0 :\n WRAP. NO :\n~Well\n NULL. -999.25 :\n~Curve\n" + curve_lines +
+           "~ASCII\n1 2 3\n";
 }
 
 }  // namespace
@@ -330,6 +353,203 @@ class TestMainWindow : public QObject {
         QCOMPARE(list->currentText(), entries[1]);
         QTest::keyClick(list, Qt::Key_Up);
         QCOMPARE(list->currentText(), entries[0]);
+    }
+
+    // A press and a release on a list's text open its popup, which stays open (also after a
+    // long press) until an entry is picked. The clicks go through the window, as the window
+    // system's do, so that the open popup receives the release the way it does on a desktop
+    // (QTest's clicks on a widget would hand the release to the text field itself).
+    void list_opens_on_a_click_into_its_text_data() { list_entries_data(); }
+    void list_opens_on_a_click_into_its_text() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, entries);
+        start(form_config);
+        QWidget* window = gui::current_window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QWindow* handle = window->windowHandle();
+        auto* list = widget<QComboBox>(qPrintable(name));
+        QLineEdit* text = list->lineEdit();
+        const QPoint on_text = text->mapTo(window, text->rect().center());
+        for (int hold_ms : {0, 150, 600}) {
+            QTest::mousePress(handle, Qt::LeftButton, {}, on_text);
+            QTRY_VERIFY(list->view()->isVisible());
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, on_text, hold_ms);
+            QTest::qWait(100);
+            QVERIFY2(list->view()->isVisible(), qPrintable(QString("held %1 ms").arg(hold_ms)));
+            list->hidePopup();
+            QTRY_VERIFY(!list->view()->isVisible());
+        }
+        // Open by a click on the text, then pick the last entry with a click on it.
+        QTest::mouseClick(handle, Qt::LeftButton, {}, on_text);
+        QTRY_VERIFY(list->view()->isVisible());
+        QAbstractItemView* view = list->view();
+        const QModelIndex last = view->model()->index(entries.size() - 1, 0);
+        const QPoint on_entry = view->visualRect(last).center();
+        QTest::qWait(QApplication::doubleClickInterval());  // a second click, not a double one
+        QTest::mouseMove(view->viewport(), on_entry);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, on_entry);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QCOMPARE(list->currentText(), entries.last());
+    }
+
+    // A shown text that is none of the entries shows whole: the list's text field is wide
+    // enough that the text starts at its left edge even with the cursor at its end.
+    void list_shows_a_longer_text_whole() {
+        start(form_config);  // track 2's scale "semilog", longer than "linear" and "log"
+        gui::current_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
+        for (const char* name : {"track2_scale_combo_box", "track1_scale_combo_box",
+                                 "track1_type_combo_box", "type_combo_box"}) {
+            auto* list = widget<QComboBox>(name);
+            QLineEdit* text = list->lineEdit();
+            const int advance = QFontMetrics(text->font()).horizontalAdvance(text->text());
+            QVERIFY2(text->width() >= advance + 5,
+                     qPrintable(
+                         QString("%1: %2 px for %3 px").arg(name).arg(text->width()).arg(advance)));
+            text->end(false);
+            QCOMPARE(text->cursorPositionAt(QPoint(3, text->height() / 2)), 0);
+        }
+        QCOMPARE(widget<QComboBox>("track2_scale_combo_box")->currentText(), QString("semilog"));
+        // A list whose shown text is one of its entries keeps the width its entries give it.
+        auto* entry_list = widget<QComboBox>("track1_type_combo_box");
+        QCOMPARE(entry_list->width(), entry_list->sizeHint().width());
+    }
+
+    // Input File proposes the logs of input_files/ by a prefix in any letter case.
+    void completion_of_the_input_file_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix, any case")
+            << "w" << QStringList{"Well A.LAS", "well_b.las", "Well_c.Csv"};
+        QTest::newRow("upper case typed") << "WELL_" << QStringList{"well_b.las", "Well_c.Csv"};
+        QTest::newRow("CSV logs") << "t" << QStringList{"table.CSV"};
+        QTest::newRow("not a log") << "notes" << QStringList{};
+        QTest::newRow("nothing starts so") << "x" << QStringList{};
+    }
+    void completion_of_the_input_file() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QDir().mkpath("input_files/subfolder.las");
+        for (const char* name : {"Well A.LAS", "well_b.las", "Well_c.Csv", "table.CSV", "notes.txt",
+                                 "notes.las.bak", "wellas"}) {
+            write_file(std::string("input_files/") + name, "x\n");
+        }
+        start(form_config);
+        QCOMPARE(proposals(widget<QLineEdit>("input_file_entry"), typed), expected);
+        QDir("input_files").removeRecursively();
+    }
+
+    // The depth and channel fields propose the curves of the log that Input File names: a LAS
+    // file's header (2.0 and 3.0), a CSV log's header row as the conversion names the curves.
+    // A missing or broken log proposes nothing and shows no tooltip.
+    void completion_of_the_channels_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        const QString las20 = QString::fromStdString(las20_log(
+            " DEPT.M : depth\n ILD.OHMM : deep induction\n ilm.ohmm :\n GR.GAPI : gamma\n"));
+        QTest::newRow("LAS 2.0, any case")
+            << "log.las" << las20 << "i" << QStringList{"ILD", "ilm"};
+        QTest::newRow("LAS 2.0, all")
+            << "log.las" << las20 << "" << QStringList{"DEPT", "ILD", "ilm", "GR"};
+        QTest::newRow("LAS 3.0")
+            << "log3.las"
+            << "~Version\n VERS. 3.0 :\n WRAP. NO :\n DLM. COMMA :\n~Well\n NULL. -999.25 :\n"
+               "~Log_Definition\n DEPT .M : depth {F}\n RHOB .G/C3 : density\n"
+               "~Log_Data | Log_Definition\n1670.0,2.5\n"
+            << "" << QStringList{"DEPT", "RHOB"};
+        QTest::newRow("CSV: MD read as DEPT, depth first, a name twice")
+            << "table.csv"
+            << "GR, MD ,MDX,GR\nAPI,m,x,API\n1,2,3,4\n"
+            << "" << QStringList{"DEPT", "GR", "MDX", "GR:1"};
+        QTest::newRow("CSV, byte order mark") << "bom.CSV"
+                                              << "\xEF\xBB\xBF"
+                                                 "DEPT,CALI\nm,in\n"
+                                              << "c" << QStringList{"CALI"};
+        QTest::newRow("missing file") << ""
+                                      << ""
+                                      << "" << QStringList{};
+        QTest::newRow("broken LAS") << "broken.las"
+                                    << "this is no log\n"
+                                    << "" << QStringList{};
+        QTest::newRow("CSV column without a name") << "gap.csv"
+                                                   << "DEPT,,GR\nm,,API\n"
+                                                   << "" << QStringList{};
+        QTest::newRow("empty file") << "empty.las"
+                                    << ""
+                                    << "" << QStringList{};
+    }
+    void completion_of_the_channels() {
+        QFETCH(QString, file);
+        QFETCH(QString, content);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QDir().mkpath("input_files");
+        if (!file.isEmpty()) write_file("input_files/" + file.toStdString(), content.toStdString());
+        start(form_config);
+        widget<QLineEdit>("input_file_entry")->setText(file.isEmpty() ? "missing.las" : file);
+        for (const char* name : {"index_chan_entry", "track1_ch1_entry", "track1_ch2_entry",
+                                 "track2_ch1_entry", "track2_ch2_entry"}) {
+            auto* field = widget<QLineEdit>(name);
+            QCOMPARE(proposals(field, typed), expected);
+            field->setText(expected.isEmpty() ? "DEPT" : expected.first());
+            QCOMPARE(field->toolTip().isEmpty(), expected.isEmpty());
+        }
+        QDir("input_files").removeRecursively();
+    }
+
+    // A channel field naming a curve of the log (in any letter case) shows its unit and
+    // description; other texts show none. A new Input File changes the proposals at once.
+    void channel_tooltips() {
+        QDir().mkpath("input_files");
+        write_file("input_files/a.las",
+                   las20_log(" DEPT.M : depth\n ILD.OHMM : deep induction\n GR. :\n"));
+        write_file("input_files/b.csv", "MD,SP\nft,mV\n1,2\n");
+        start(form_config);
+        widget<QLineEdit>("input_file_entry")->setText("a.las");
+        auto* field = widget<QLineEdit>("track1_ch1_entry");
+        field->setText("ild");
+        QCOMPARE(field->toolTip(), QString("ILD (OHMM): deep induction"));
+        field->setText("GR");
+        QCOMPARE(field->toolTip(), QString("GR"));
+        field->setText("IL");
+        QCOMPARE(field->toolTip(), QString());
+        QCOMPARE(widget<QLineEdit>("index_chan_entry")->toolTip(), QString("DEPT (M): depth"));
+
+        field->setText("sp");
+        QCOMPARE(field->toolTip(), QString());
+        widget<QLineEdit>("input_file_entry")->setText("b.csv");
+        QCOMPARE(field->toolTip(), QString("SP (mV)"));
+        // The stored depth channel "dept" names the CSV log's MD, read as DEPT.
+        QCOMPARE(widget<QLineEdit>("index_chan_entry")->toolTip(), QString("DEPT (ft)"));
+        QCOMPARE(proposals(field, "d"), QStringList{"DEPT"});
+        QDir("input_files").removeRecursively();
+    }
+
+    // The demo: "de" in Input File proposes both of its logs, "i" in a channel field the two
+    // induction curves.
+    void completion_in_the_demo() {
+        QDir().mkpath("input_files");
+        for (const char* name : {"demo.las", "demo_table.csv"}) {
+            QFile::remove(QString("input_files/") + name);
+            QVERIFY(QFile::copy(QString(VARENDO_DEMO_DIR "/input_files/") + name,
+                                QString("input_files/") + name));
+        }
+        start(read_file(VARENDO_DEMO_DIR "/config.txt"));
+        gui::current_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
+        auto* input = widget<QLineEdit>("input_file_entry");
+        QCOMPARE(proposals(input, "de"), (QStringList{"demo.las", "demo_table.csv"}));
+        QTRY_VERIFY(input->completer()->popup()->isVisible());
+        input->completer()->popup()->hide();
+        input->setText("demo.las");
+        auto* channel = widget<QLineEdit>("track2_ch1_entry");
+        QCOMPARE(proposals(channel, "i"), (QStringList{"ILD", "ILM"}));
+        QTRY_VERIFY(channel->completer()->popup()->isVisible());
+        QCOMPARE(channel->text(), QString("i"));
+        QDir("input_files").removeRecursively();
     }
 
     void form_fill_data() {

@@ -2,6 +2,7 @@
 // range lines, number forms and decade ticks. Nothing here draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "failure.h"
 #include "las.h"
 #include "log_plot.h"
+#include "plot_reading.h"
 #include "test_support.h"
 #include "track_scales.h"
 
@@ -545,4 +547,49 @@ TEST(FirstPhase, ScalesHandedOn) {
     EXPECT_EQ(t2.axis_max, 90.0);
     EXPECT_EQ(t2.decade_ticks, (std::vector<double>{1, 10}));
     EXPECT_EQ(t2.unit, "API");
+}
+
+// The plot's read of a file keeps values for the curves of the selection above and for no
+// other: the reduced log is that of a full read, bit for bit. A file that defines its curves
+// after the data, whose header alone can't be read, is read whole.
+TEST(PlotReading, KeptCurvesAsTheFullRead) {
+    test_support::ScopedWorkDir dir("varendo-plot-reading");
+    const struct {
+        std::string curves;  // ~C lines
+        std::vector<std::string> request;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {" DEPT.M :\n A.u :\n GR.u :\n C.u :\n", {"DEPT", "GR", "", "", ""}, {"DEPT", "GR"}},
+        {" TIME.S :\n Gr.u :\n DEPT.M :\n", {"", "GR", "", "", ""}, {"DEPT", "Gr"}},
+        {" DEPT.M :\n DEPT.FT :\n GR.u :\n", {"DEPT", "GR", "", "", ""}, {"DEPT:1", "GR"}},
+        {" X.u :\n GR.u :\n", {"", "gr", "", "", ""}, {"GR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curves);
+        for (const bool curves_after_data : {false, true}) {
+            std::string text = "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n";
+            const std::size_t columns = std::count(c.curves.begin(), c.curves.end(), '\n');
+            std::string rows = "~A\n";
+            for (int r = 0; r < 3; ++r) {
+                for (std::size_t k = 0; k < columns; ++k)
+                    rows += std::to_string(r * 10 + static_cast<int>(k)) + ".5 ";
+                rows += "\n";
+            }
+            text += curves_after_data ? rows + "~C\n" + c.curves : "~C\n" + c.curves + rows;
+            test_support::write_file("log.las", text);
+
+            las::LasLog full = las::read_las("log.las");
+            std::vector<std::string> warnings;
+            las::LasLog kept = read_plot_log("log.las", c.request, warnings);
+            for (las::LasLog* log : {&full, &kept}) {
+                run_first_phase(*log, 0, 100, c.request, "3",
+                                {track("GR", "GR"), track("GR", "GR")});
+            }
+            ASSERT_EQ(mnemonics(kept), c.kept);
+            ASSERT_EQ(mnemonics(full), c.kept);
+            EXPECT_EQ(kept.row_count(), 3u);
+            for (std::size_t i = 0; i < c.kept.size(); ++i)
+                EXPECT_EQ(kept.curves()[i].values, full.curves()[i].values) << c.kept[i];
+        }
+    }
 }

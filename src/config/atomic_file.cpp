@@ -50,30 +50,28 @@ void set_fault_for_testing(FaultHook hook) {
     fault_hook() = std::move(hook);
 }
 
-void write_file_atomically(const fs::path& target, std::string_view content) {
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    const std::string pattern = (dir / hidden).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+namespace {
 
-    const int fd = injected("create") ? -1 : ::mkstemp(name.data());
-    if (fd < 0) fail("cannot create a temporary file beside", target, errno);
-    const fs::path temp(name.data());
+// The file that `path` names in the end: a symbolic link is followed (also a chain of them, and
+// one whose target doesn't exist yet), so that a save replaces the target and keeps the link.
+fs::path final_target(const fs::path& path) {
+    fs::path target = path;
+    for (int hops = 0;; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(target, error)) return target;
+        if (hops == 40) fail("cannot follow the links of", path, ELOOP);  // as the kernel's limit
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) fail("cannot follow the link", target, error.value());
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+}
 
-    auto abandon = [&](const char* what, int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail(what, target, err);
-    };
+bool may_write(const fs::path& path, int mode) {
+    return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
 
-    // Keep the permissions of the file being replaced; mkstemp makes it 0600.
-    struct stat old_stat {};
-    const mode_t mode = ::stat(target.c_str(), &old_stat) == 0 ? (old_stat.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-
+void write_all(int fd, std::string_view content,
+               const std::function<void(const char*, int)>& abandon) {
     std::size_t done = 0;
     while (done < content.size()) {
         const long n = do_write(fd, content.data() + done, content.size() - done);
@@ -84,16 +82,87 @@ void write_file_atomically(const fs::path& target, std::string_view content) {
         if (n == 0) abandon("cannot write", EIO);
         done += static_cast<std::size_t>(n);
     }
+}
+
+// The fallback for a folder in which no new file may be made: the file is rewritten where it
+// is. It is written over from the start and then cut to the new length, rather than emptied
+// first, so that a disk that is full fails before the old content is gone where the new one
+// is no longer than it. Once the first byte is written a failure leaves the file changed, which
+// PartialWriteError tells the caller.
+void write_in_place(const fs::path& target, std::string_view content) {
+    const int fd =
+        injected("create") ? -1 : ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fail("cannot open for writing", target, errno);
+    auto abandon = [&](const char* what, int err) {
+        ::close(fd);
+        throw PartialWriteError(what, target, std::error_code(err, std::generic_category()));
+    };
+    write_all(fd, content, abandon);
+    if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) abandon("cannot shorten", errno);
+    if (injected("flush") || ::fsync(fd) != 0) abandon("cannot flush", errno);
+    if (injected("close")) abandon("cannot close", errno);
+    if (::close(fd) != 0) {
+        throw PartialWriteError("cannot close", target,
+                                std::error_code(errno, std::generic_category()));
+    }
+}
+
+}  // namespace
+
+void write_file_atomically(const fs::path& path, std::string_view content) {
+    const fs::path target = final_target(path);
+    // The rename would replace a file that the user may not write (a read-only config.txt) as
+    // readily as any other; opening it for writing would be refused, so the save is too.
+    std::error_code error;
+    if (fs::exists(target, error) && !may_write(target, W_OK)) fail("cannot write", path, errno);
+
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    if (fs::is_directory(dir, error) && !may_write(dir, W_OK | X_OK) && fs::exists(target, error)) {
+        write_in_place(target, content);
+        return;
+    }
+
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".XXXXXX";
+    const std::string pattern = (dir / hidden).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    const int fd = injected("create") ? -1 : ::mkstemp(name.data());
+    if (fd < 0) fail("cannot create a temporary file beside", path, errno);
+    const fs::path temp(name.data());
+
+    auto abandon = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        fail(what, path, err);
+    };
+
+    // Keep the permissions and, where allowed, the owner of the file being replaced; mkstemp
+    // makes it 0600 and the caller's.
+    struct stat old_stat {};
+    if (::stat(target.c_str(), &old_stat) == 0) {
+        // Owner first: a change of owner may clear mode bits.
+        if (old_stat.st_uid != ::geteuid() || old_stat.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(fd, old_stat.st_uid, old_stat.st_gid);
+        }
+        ::fchmod(fd, old_stat.st_mode & 07777);
+    } else {
+        ::fchmod(fd, 0644);
+    }
+
+    write_all(fd, content, abandon);
     if (injected("flush") || ::fsync(fd) != 0) abandon("cannot flush", errno);
     if (injected("close")) abandon("cannot close", errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        fail("cannot close", target, err);
+        fail("cannot close", path, err);
     }
     if (injected("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        fail("cannot replace", target, err);
+        fail("cannot replace", path, err);
     }
 }

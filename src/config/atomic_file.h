@@ -9,7 +9,20 @@
 // Writes `content` to a new temporary file beside `target`, flushes it to disk and renames it over
 // `target`. On any failure the temporary file is removed, `target` is left as it was, and
 // std::filesystem::filesystem_error (or std::system_error) is thrown.
+// - A symbolic link is followed: the temporary file goes beside the link's final target and is
+//   renamed over that target, so the link stays.
+// - A target that the caller may not write is refused (EACCES, EROFS) before anything is written,
+//   as opening it for writing would be.
+// - In a folder where the caller may not make a file, an existing target is rewritten in place
+//   instead. A failure there once writing has begun throws PartialWriteError: the target may
+//   then be incomplete.
 void write_file_atomically(const std::filesystem::path& target, std::string_view content);
+
+// A failed write in place that has already changed the file.
+class PartialWriteError : public std::filesystem::filesystem_error {
+  public:
+    using std::filesystem::filesystem_error::filesystem_error;
+};
 
 // The raw write used by write_file_atomically, replaceable so tests can inject a failing disk.
 // Same contract as POSIX write(2). Pass nullptr to restore the real one.

@@ -22,9 +22,14 @@ struct ConfigStore::Impl {
     // SimpleIni attaches a comment to the entry after it, so comments after the last entry
     // would be dropped; they are kept here and written at the end.
     std::string trailing_comments;
+    // A file that began with a UTF-8 byte order mark (as Windows editors write it) is saved
+    // with one again, so the editor keeps reading it as UTF-8.
+    bool byte_order_mark = false;
 };
 
 namespace {
+
+constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -53,6 +58,14 @@ std::string check_lines(std::string_view text, std::string_view name) {
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++pos;
         ++number;
         if (line.empty()) continue;
+        // Only the file's start may hold a byte order mark (skipped before this check). One at
+        // the start of a later line would be part of a key's name that a save could write at
+        // the file's start, where the next load would take it for the mark.
+        if (line.starts_with(utf8_bom)) {
+            throw ConfigFileError(std::string(name) + ": line " + std::to_string(number) +
+                                  ": a byte order mark (EF BB BF) where only the file's start may "
+                                  "hold one");
+        }
         if (is_comment(line)) {
             if (seen_entry) trailing.append(line).append("\n");
             continue;
@@ -107,6 +120,9 @@ void ConfigStore::load(const fs::path& file) {
 }
 
 void ConfigStore::load_text(std::string_view text, std::string_view name) {
+    // The mark is no part of line 1; SimpleIni would skip it too, but the line check would not.
+    const bool bom = text.starts_with(utf8_bom);
+    if (bom) text.remove_prefix(utf8_bom.size());
     // SimpleIni would take a NUL as the end of the text and drop the rest without a word.
     if (text.find('\0') != std::string_view::npos) {
         throw ConfigFileError(std::string(name) + ": not a text file (it holds a NUL byte)");
@@ -116,6 +132,7 @@ void ConfigStore::load_text(std::string_view text, std::string_view name) {
         throw ConfigFileError(std::string(name) + ": cannot be parsed");
     }
     impl_->trailing_comments = std::move(trailing);
+    impl_->byte_order_mark = impl_->byte_order_mark || bom;
 }
 
 std::string ConfigStore::get(std::string_view section, std::string_view key) const {
@@ -169,7 +186,7 @@ std::vector<std::pair<std::string, std::string>> ConfigStore::keys(std::string_v
 }
 
 std::string ConfigStore::to_text() const {
-    std::string text;
+    std::string text(impl_->byte_order_mark ? utf8_bom : std::string_view());
     if (impl_->ini.Save(text) < 0) throw ConfigFileError("settings cannot be written as text");
     if (!impl_->trailing_comments.empty()) text += "\n" + impl_->trailing_comments;
     return text;
@@ -179,6 +196,9 @@ void ConfigStore::save(const fs::path& file) const {
     const std::string text = to_text();
     try {
         write_file_atomically(file, text);
+    } catch (const PartialWriteError& e) {
+        throw ConfigFileError(file.string() + ": cannot be saved (" + e.code().message() + ")",
+                              /*file_changed=*/true);
     } catch (const std::system_error& e) {
         throw ConfigFileError(file.string() + ": cannot be saved (" + e.code().message() + ")");
     }

@@ -24,7 +24,13 @@ class ConfigMissing : public std::runtime_error {
 // The file could not be read, parsed or written; what() names the file.
 class ConfigFileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ConfigFileError(const std::string& what, bool file_changed = false)
+        : std::runtime_error(what), file_changed_(file_changed) {}
+    // A failed save that had already begun to rewrite the file in place: it may be incomplete.
+    bool file_changed() const { return file_changed_; }
+
+  private:
+    bool file_changed_;
 };
 
 class ConfigStore {
@@ -52,7 +58,10 @@ class ConfigStore {
     // The file form: comment lines kept, sections and keys in store order.
     std::string to_text() const;
     // Replaces `file` whole: writes a temporary file beside it and renames it over the old one,
-    // so a failed save leaves the previous file as it was. Throws ConfigFileError.
+    // so a failed save leaves the previous file as it was. A symbolic link is followed and kept;
+    // a file the user may not write is refused; in a folder where no file can be made the file is
+    // rewritten in place (a failure there may leave it incomplete: file_changed()). Throws
+    // ConfigFileError.
     void save(const std::filesystem::path& file) const;
 
   private:

@@ -34,6 +34,10 @@ extern QPointer<QLineEdit> depths_min_entry;
 extern QPointer<QLineEdit> depths_max_entry;
 extern QPointer<QLineEdit> msg_entry;
 
+// Completion in the input file field and the channel fields, from the input folder and the
+// named log's header; tooltips naming a channel's curve. Called once the form is filled.
+void set_up_completion();
+
 // One console line, flushed at once so that it interleaves rightly with the engine's output.
 void console_line(std::string_view text);
 

@@ -19,7 +19,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QApplication app(argc, argv);
+    // The program takes no options: Qt is handed the program's name alone, so that none of its
+    // own (-reverse, -style, -platform, ...) acts, and any argument is ignored.
+    static char program_name[] = "varendo";
+    int qt_argc = 1;
+    char* qt_argv[] = {argc > 0 ? argv[0] : program_name, nullptr};
+    QApplication app(qt_argc, qt_argv);
     try {
         gui::main_window();
     } catch (const std::exception& failure) {

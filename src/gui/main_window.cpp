@@ -1,6 +1,7 @@
 // The settings window: its widgets on one grid, the logo, the form fill and quitting.
 #include "main_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -18,11 +20,13 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "gui_state.h"
 #include "log_plot.h"
@@ -63,20 +67,82 @@ constexpr Qt::Alignment centre = Qt::AlignCenter;
 
 enum class Look { section, plain };
 
-// Opens a drop-down list's popup on a click into its (read-only) text, as a click on the arrow
-// does; without it a click on the shown text would do nothing.
+// The width a list needs to show `text` whole in its text field: the list's frame and arrow
+// around a text field as wide as QLineEdit needs for the text without scrolling it (its inner
+// margin of 2 px on each side and a cursor's pixel).
+int list_width_for(const QComboBox* list, const QString& text) {
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = true;
+    option.frame = list->hasFrame();
+    option.rect = QRect(0, 0, 200, 30);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, list);
+    const QLineEdit* line = list->lineEdit();
+    const QMargins text_margins = line->textMargins();
+    const QMargins contents = line->contentsMargins();
+    constexpr int line_edit_side_margin = 2;
+    const int text_px = QFontMetrics(line->font()).horizontalAdvance(text) + 1 +
+                        2 * line_edit_side_margin + text_margins.left() + text_margins.right() +
+                        contents.left() + contents.right();
+    return option.rect.width() - field.width() + text_px;
+}
+
+// Opens a drop-down list's popup on a press into its (read-only) text, as a press on the arrow
+// does. The popup takes the mouse as it opens, so the release of that same click reaches the
+// popup outside its entries, which closes it: QComboBox's own press on the arrow guards against
+// that with a private timer, and this does the same by swallowing that one release.
 class PopupOnClick : public QObject {
   public:
-    using QObject::QObject;
+    explicit PopupOnClick(QComboBox* list) : QObject(list), list_(list), text_(list->lineEdit()) {}
+
+    // Only pointers are compared before the event's type is known: events still come while the
+    // list is being destroyed, when it is no longer a QComboBox.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) {
-            if (auto* list = qobject_cast<QComboBox*>(watched->parent())) {
-                list->showPopup();
-                return true;
+        if (watched == text_) return on_text(event);
+        if (watched == list_) {
+            // Fonts and style are final only once the list is shown.
+            if (event->type() == QEvent::Show) {
+                list_->setMinimumWidth(list_width_for(list_, list_->currentText()));
             }
+            return false;
+        }
+        switch (event->type()) {  // the popup
+            case QEvent::MouseButtonRelease:
+                if (std::exchange(swallow_release_, false)) return true;
+                break;
+            case QEvent::MouseButtonPress:
+            case QEvent::Hide:
+                swallow_release_ = false;
+                break;
+            default:
+                break;
         }
         return false;
     }
+
+  private:
+    bool on_text(QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonDblClick) {
+            return false;
+        }
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
+        if (list_->view()->isVisible()) return true;
+        list_->showPopup();
+        QWidget* popup = list_->view()->window();
+        if (popup != list_->window() && popup->isVisible()) {
+            if (!watching_popup_) popup->installEventFilter(this);
+            watching_popup_ = true;
+            swallow_release_ = true;
+        }
+        return true;
+    }
+
+    QComboBox* list_;
+    QObject* text_;
+    bool watching_popup_ = false;
+    bool swallow_release_ = false;
 };
 
 // Pixel width of a text field `chars` characters wide, a character being the font's average
@@ -140,7 +206,10 @@ QComboBox* add_list(const char* name, const QStringList& entries, int row, int c
     list->lineEdit()->setReadOnly(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);
-    list->lineEdit()->installEventFilter(new PopupOnClick(list));
+    auto* behaviour = new PopupOnClick(list);
+    list->installEventFilter(behaviour);
+    list->lineEdit()->installEventFilter(behaviour);
+    list->lineEdit()->setCursor(Qt::ArrowCursor);  // a click opens the list; no text to select
     list->addItems(entries);
     place(list, name, row, column, 1, left);
     list->setCurrentIndex(0);
@@ -275,8 +344,12 @@ std::string stored(const char* section, const char* key) {
 void show_text(QLineEdit* field, const std::string& value) {
     field->setText(to_q(value));
 }
+// A shown text that is none of the entries widens the list to show it whole ("semilog" would
+// otherwise show as its end only); the list is never narrower than its entries need.
 void show_text(QComboBox* list, const QString& value) {
     list->setEditText(value);
+    list->setMinimumWidth(list_width_for(list, value));
+    list->lineEdit()->setCursorPosition(0);
 }
 
 }  // namespace
@@ -355,6 +428,7 @@ QWidget* build_main_window() {
     try {
         build_widgets();
         set_gui_vals();
+        set_up_completion();
     } catch (...) {
         grid = nullptr;
         delete built;

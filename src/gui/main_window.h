@@ -26,7 +26,8 @@ extern ConfigStore config;
 // there but can't be read or parsed.
 bool read_config();
 // Saves `config` over "config.txt" (a temporary file renamed over the old one, so a failed save
-// leaves it whole). Throws ConfigFileError; reports nothing itself.
+// leaves it whole; see ConfigStore::save for links, read-only files and read-only folders).
+// Throws ConfigFileError; reports nothing itself.
 void write_config();
 
 // Builds the window, fills the form and runs the event loop until the window is destroyed.

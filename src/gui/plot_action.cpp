@@ -109,8 +109,15 @@ void plot_button_clicked() {
 
     try {
         write_config();
+    } catch (const ConfigFileError& failure) {
+        // The save writes beside the file and renames, so the old config.txt is still whole;
+        // only a save in place (a folder where no file can be made) may have changed it.
+        console_line(std::string(failure.what()) +
+                     (failure.file_changed() ? "; config.txt may be incomplete"
+                                             : "; the previous config.txt is kept") +
+                     " and nothing was plotted.");
+        return;
     } catch (const std::exception& failure) {
-        // The save writes beside the file and renames, so the old config.txt is still whole.
         console_line(std::string(failure.what()) +
                      "; the previous config.txt is kept and nothing was plotted.");
         return;

@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -15,6 +19,7 @@
 
 #include "las.h"
 #include "las_text.h"
+#include "mapped_file.h"
 
 namespace las {
 
@@ -239,6 +244,20 @@ std::string count_text(std::size_t values, std::size_t curves) {
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
 }
 
+// Line ends in [begin, end), given back behind the count.
+std::size_t count_lines(const char* begin, const char* end, bool release_parsed) {
+    PageRelease release(begin, release_parsed);
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::size_t lines = 0;
+    for (const char* p = begin; p < end;) {
+        const char* stop = static_cast<std::size_t>(end - p) > kPiece ? p + kPiece : end;
+        lines += static_cast<std::size_t>(std::count(p, stop, '\n'));
+        p = stop;
+        release.behind(p);
+    }
+    return lines;
+}
+
 struct Rows {
     std::size_t count = 0;            // rows stored
     std::size_t bad_line = 0;         // line number of the first row of the wrong size, 0 when none
@@ -249,7 +268,8 @@ struct Rows {
 
 // One line per row, stored at rows first_row... of `columns`, at most `capacity` rows.
 Rows parse_rows(const char* p, const char* end, std::size_t line, const DataFormat& format,
-                double* const* columns, std::size_t first_row, std::size_t capacity, Tally& tally) {
+                double* const* columns, std::size_t first_row, std::size_t capacity, Tally& tally,
+                PageRelease& release) {
     Rows rows;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
@@ -261,7 +281,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
             const bool room = rows.count < capacity;
             const std::size_t values =
                 split_line(p, eol, split, curves, [&](std::size_t i, Token t) {
-                    if (i < curves && room)
+                    if (i < curves && room && columns[i] != nullptr)
                         columns[i][row] = field_value(t, i, line, null_value, tally);
                 });
             if (values != curves || !room) {
@@ -272,6 +292,7 @@ Rows parse_rows(const char* p, const char* end, std::size_t line, const DataForm
                 return rows;
             }
             ++rows.count;
+            release.behind(p);
         }
         p = eol + 1;
     }
@@ -293,6 +314,67 @@ inline bool blank(char c) {
     return kBlanks.blank[static_cast<unsigned char>(c)];
 }
 
+// Set bits of a 16-bit mask, without the library call that a build for any x86-64 makes of it.
+inline unsigned popcount16(unsigned x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
+
+// From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the
+// line end) and adds those passed to `count`. Stops at the start of the next field, at the line
+// end, or at a field that opens with a quote (its start), which needs skip_quoted. Fields are
+// counted without a branch per field: columns left out cost a scan of their bytes.
+const char* pass_fields(const char* p, const char* end, std::size_t fields, std::size_t& count) {
+    std::size_t starts = 0;  // fields begun after the one at p
+    bool after_blank = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they hold no line end, no field that opens with a quote and
+    // not the last field to pass; the byte loop below finishes.
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i double_quote = _mm_set1_epi8('"');
+    const __m128i single_quote = _mm_set1_epi8('\'');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i four = _mm_set1_epi8(4);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        const unsigned line_ends = mask(_mm_cmpeq_epi8(v, newline));
+        const unsigned quotes =
+            mask(_mm_or_si128(_mm_cmpeq_epi8(v, double_quote), _mm_cmpeq_epi8(v, single_quote)));
+        // TAB, LF, VT, FF, CR are the bytes 9 to 13; LF is no blank.
+        const __m128i from_tab = _mm_sub_epi8(v, tab);
+        const unsigned controls = mask(_mm_cmpeq_epi8(_mm_max_epu8(from_tab, four), four));
+        const unsigned blanks = (mask(_mm_cmpeq_epi8(v, space)) | controls) & ~line_ends;
+        const unsigned before = ((blanks << 1) | static_cast<unsigned>(after_blank)) & 0xFFFFu;
+        const unsigned field_starts = before & ~blanks & 0xFFFFu;
+        const auto begun = static_cast<std::size_t>(popcount16(field_starts));
+        if (line_ends != 0 || (field_starts & quotes) != 0 || begun >= fields - starts) break;
+        starts += begun;
+        after_blank = (blanks >> 15) != 0;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '\n') break;
+        const bool is_blank_char = blank(c);
+        const bool starts_here = after_blank & !is_blank_char;
+        starts += starts_here;
+        if (starts_here & ((starts == fields) | (c == '"') | (c == '\''))) {
+            count += starts;
+            return p;
+        }
+        after_blank = is_blank_char;
+    }
+    count += starts + 1;  // the line ends the field in progress
+    return p;
+}
+
 // A plain decimal at or below the lowest value that needs a look: the NULL value (missing,
 // except in the index) or a common marker (counted).
 [[gnu::noinline]] double low_value(double value, std::size_t column, std::size_t line,
@@ -307,11 +389,19 @@ inline bool blank(char c) {
 template <bool kNullAmongLowValues>
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
                                 const DataFormat& format, double* const* columns,
-                                std::size_t first_row, std::size_t capacity, Tally& tally) {
+                                std::size_t first_row, std::size_t capacity, Tally& tally,
+                                PageRelease& release) {
     Rows rows;
     const char* const chunk_begin = p;
     const std::size_t curves = format.curves;
     const double null_value = format.null_value;
+    // From each column, how many in a row are left out (kNoEnd: all the rest of the row).
+    std::vector<std::size_t> left_out(curves + 1, kNoEnd);
+    for (std::size_t c = curves; c-- > 0;) {
+        left_out[c] = columns[c] != nullptr       ? 0
+                      : left_out[c + 1] == kNoEnd ? kNoEnd
+                                                  : left_out[c + 1] + 1;
+    }
     for (;;) {
         while (p < end && blank(*p)) ++p;
         if (p == end) return rows;
@@ -321,11 +411,26 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             ++line;
             continue;
         }
+        release.behind(p);
         const std::size_t row = first_row + rows.count;
         const bool room = rows.count < capacity;
         const char* eol = nullptr;
         std::size_t count = 0;
         for (;;) {
+            if (count >= curves || columns[count] == nullptr) {
+                // Columns left out: only found and counted.
+                if (*p == '"' || *p == '\'') {
+                    if (eol == nullptr) eol = line_end(p, end);
+                    p = skip_quoted(p, eol);
+                    while (p < end && !blank(*p) && *p != '\n') ++p;
+                    ++count;
+                } else {
+                    p = pass_fields(p, end, left_out[std::min(count, curves)], count);
+                }
+                while (p < end && blank(*p)) ++p;
+                if (p == end || *p == '\n') break;
+                continue;
+            }
             const char* token = p;
             const bool negative = *p == '-';
             const char* q = p + negative;
@@ -365,7 +470,7 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
                 while (p < end && !blank(*p) && *p != '\n') ++p;
                 value = field_value(Token{token, p}, count, line, null_value, tally);
             }
-            if (count < curves && room) columns[count][row] = value;
+            if (room) columns[count][row] = value;
             ++count;
             while (p < end && blank(*p)) ++p;
             if (p == end || *p == '\n') break;
@@ -448,6 +553,7 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const char* end = begin + section.size();
     Chunk chunks[2] = {{begin, end, 0, 0, 0, {}}, {end, end, 0, 0, 0, {}}};
     const bool parallel = format.parallel && section.size() >= kParallelBytes;
+    const bool release = format.release_parsed && section.size() >= format.release_from;
     if (parallel) {
         const char* cut = line_end(begin + section.size() / 2, end);
         if (cut < end) {
@@ -460,16 +566,8 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     // a row takes a line and at least one byte per curve.
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
-    run_both(
-        [&] {
-            newlines[0] =
-                static_cast<std::size_t>(std::count(chunks[0].begin, chunks[0].end, '\n'));
-        },
-        [&] {
-            newlines[1] =
-                static_cast<std::size_t>(std::count(chunks[1].begin, chunks[1].end, '\n'));
-        },
-        parallel);
+    run_both([&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, release); },
+             [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, release); }, parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
     for (int k = 0; k < 2; ++k) {
@@ -480,31 +578,37 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     chunks[1].first_row = chunks[0].capacity;
 
     std::vector<std::vector<double>> columns(curves);
+    const auto kept = [&](std::size_t c) { return format.keep.empty() || format.keep[c]; };
     const std::size_t total = chunks[0].capacity + chunks[1].capacity;
     run_both(
         [&] {
-            for (std::size_t c = 0; c < curves / 2; ++c) allocate(columns[c], total);
+            for (std::size_t c = 0; c < curves / 2; ++c)
+                if (kept(c)) allocate(columns[c], total);
         },
         [&] {
-            for (std::size_t c = curves / 2; c < curves; ++c) allocate(columns[c], total);
+            for (std::size_t c = curves / 2; c < curves; ++c)
+                if (kept(c)) allocate(columns[c], total);
         },
         parallel);
-    std::vector<double*> pointers(curves);
-    for (std::size_t c = 0; c < curves; ++c) pointers[c] = columns[c].data();
+    std::vector<double*> pointers(curves, nullptr);
+    for (std::size_t c = 0; c < curves; ++c)
+        if (kept(c)) pointers[c] = columns[c].data();
 
     Tally tallies[2] = {Tally(curves), Tally(curves)};
     auto parse_chunk = [&](Chunk& chunk, Tally& tally) {
+        PageRelease behind(chunk.begin, release);
         if (split_of(format) != Split::blanks) {
-            chunk.rows = parse_rows(chunk.begin, chunk.end, chunk.first_line, format,
-                                    pointers.data(), chunk.first_row, chunk.capacity, tally);
+            chunk.rows =
+                parse_rows(chunk.begin, chunk.end, chunk.first_line, format, pointers.data(),
+                           chunk.first_row, chunk.capacity, tally, behind);
         } else if (format.null_value <= kMarkerCeiling) {
             chunk.rows = parse_blank_separated_rows<true>(chunk.begin, chunk.end, chunk.first_line,
                                                           format, pointers.data(), chunk.first_row,
-                                                          chunk.capacity, tally);
+                                                          chunk.capacity, tally, behind);
         } else {
             chunk.rows = parse_blank_separated_rows<false>(chunk.begin, chunk.end, chunk.first_line,
                                                            format, pointers.data(), chunk.first_row,
-                                                           chunk.capacity, tally);
+                                                           chunk.capacity, tally, behind);
         }
     };
     run_both([&] { parse_chunk(chunks[0], tallies[0]); },
@@ -531,7 +635,10 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
 
     const std::size_t rows0 = chunks[0].rows.count;
     const std::size_t rows1 = chunks[1].rows.count;
-    for (auto& column : columns) {
+    notes.rows = rows0 + rows1;
+    for (std::size_t c = 0; c < curves; ++c) {
+        if (!kept(c)) continue;
+        std::vector<double>& column = columns[c];
         if (rows1 != 0 && rows0 != chunks[1].first_row) {
             std::memmove(column.data() + rows0, column.data() + chunks[1].first_row,
                          rows1 * sizeof(double));
@@ -547,6 +654,7 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
                                                const DataFormat& format, DataNotes& notes) {
     const std::size_t curves = format.curves;
     std::vector<std::vector<double>> columns(curves);
+    notes.rows = 0;
     Tally tally(curves);
     const Split split = split_of(format);
     const char* p = section.data();
@@ -560,7 +668,7 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
             const std::size_t values =
                 split_line(p, eol, split, curves - in_row, [&](std::size_t i, Token t) {
                     const std::size_t column = in_row + i;
-                    if (column < curves) {
+                    if (column < curves && (format.keep.empty() || format.keep[column])) {
                         columns[column].push_back(
                             field_value(t, column, line, format.null_value, tally));
                     }
@@ -571,7 +679,10 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
                 throw LasError("line " + std::to_string(line) + ": the depth step from line " +
                                std::to_string(row_line) + " has " + count_text(in_row, curves));
             }
-            if (in_row == curves) in_row = 0;
+            if (in_row == curves) {
+                in_row = 0;
+                ++notes.rows;
+            }
         }
         p = eol + 1;
     }
@@ -579,7 +690,8 @@ std::vector<std::vector<double>> parse_wrapped(std::string_view section, std::si
         notes.dropped_line = row_line;
         notes.dropped_row =
             "incomplete last depth step (" + count_text(in_row, curves) + ") dropped";
-        for (std::size_t c = 0; c < in_row; ++c) columns[c].pop_back();
+        for (std::size_t c = 0; c < in_row; ++c)
+            if (!columns[c].empty()) columns[c].pop_back();
     }
     notes.columns.clear();
     tally.add_to(notes.columns);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mapped_file.h"
+
 namespace las {
 
 struct DataFormat {
@@ -16,6 +18,13 @@ struct DataFormat {
     bool tab = false;             // DLM TAB: fields cut at each TAB, blanks inside kept
     double null_value = -999.25;  // read as a missing value (NaN), except in the index
     bool parallel = true;         // may split the section over two threads
+    // Per curve: convert and store its values. Empty: every curve. A column left out is still
+    // cut into fields and counted, but its fields are not looked at.
+    std::vector<bool> keep;
+    // The section lies in a read-only mapping of the file: the pages behind the parse may be
+    // given back (see PageRelease), for a section of `release_from` bytes or more.
+    bool release_parsed = false;
+    std::size_t release_from = kReleaseFrom;
 };
 
 // Values that logs commonly use for a gap although the file's NULL is another number.
@@ -31,6 +40,7 @@ struct ColumnNotes {
 };
 
 struct DataNotes {
+    std::size_t rows = 0;              // the rows read, for every column kept or not
     std::size_t dropped_line = 0;      // the line of an incomplete last row, 0 when none
     std::string dropped_row;           // "incomplete last row (...) dropped"
     std::vector<ColumnNotes> columns;  // one per curve
@@ -45,7 +55,8 @@ bool first_row_has_tab(std::string_view section);
 std::size_t first_row_values(std::string_view section, const DataFormat& format);
 
 // Parses `section`, the text from the line after the section's ~ line up to the next ~ line;
-// its first line is line `first_line` of the file. Returns one column per curve. A row of the
+// its first line is line `first_line` of the file. Returns one column per curve, empty for a
+// curve that `format.keep` leaves out. A row of the
 // wrong size throws LasError("line N: ..."); an incomplete last row is dropped and described in
 // `notes`, with the text fields and common markers met in each column.
 std::vector<std::vector<double>> parse_data(std::string_view section, std::size_t first_line,

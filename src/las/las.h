@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,7 +32,8 @@ struct Curve {
     std::string mnemonic;  // unique within the log (duplicates get ":1", ":2" suffixes)
     std::string unit;
     std::string description;
-    std::vector<double> values;  // one per depth sample; missing samples are NaN
+    std::vector<double> values;  // one per depth sample; missing samples are NaN; empty for a
+                                 // curve that a read was asked not to keep
 };
 
 class LasLog {
@@ -51,7 +54,9 @@ class LasLog {
 
     // ---- curves ----
     const std::vector<Curve>& curves() const { return curves_; }
-    std::size_t row_count() const { return curves_.empty() ? 0 : curves_.front().values.size(); }
+    // Depth samples: the size of every curve's values, but for the curves that a read left out
+    // (ReadOptions::keep), which have none.
+    std::size_t row_count() const { return curves_.empty() ? 0 : rows_; }
     bool has_curve(std::string_view mnemonic) const;
     // Throws std::out_of_range whose what() is the mnemonic when the log lacks it.
     const Curve& curve(std::string_view mnemonic) const;
@@ -72,15 +77,28 @@ class LasLog {
     std::vector<HeaderItem> parameters_;
     std::string other_;
     std::vector<Curve> curves_;
+    std::size_t rows_ = 0;  // set by the reader and by the first curve appended
 };
 
 struct ReadOptions {
     // Lines of warnings (such as a dropped incomplete last row), each naming the file.
     std::vector<std::string>* warnings = nullptr;
+    // When set, only the curves of these mnemonics get values: the data is still cut into rows
+    // and fields and checked as in a full read, but the other columns are not converted, and
+    // their curves keep their headers with no values. Matched exactly against the final
+    // mnemonics, after the ":N" suffixes of duplicates ("SFLU:2").
+    std::optional<std::set<std::string, std::less<>>> keep;
 };
 
 // Reads a LAS file. Throws LasError with a message naming the file (its path as given).
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options = {});
+// Reads the header of a LAS file: the ~V, ~W and ~P items and every curve's mnemonic (with the
+// ":N" suffixes of duplicates), unit and description, with no values (zero rows). Reading stops
+// at the first row of the log's data section (~A, or the log data of LAS 3.0), which decides
+// whether doubtful ~C lines are curves: the file is read in blocks up to there, so a header
+// costs the same for any size of log. Throws LasError as read_las does for
+// a header that can't be read; errors of the data section are not looked for.
+LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads LAS text held in memory; `name` stands for the file in messages.
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options = {});
 

@@ -84,6 +84,7 @@ void LasLog::append_curve(std::string mnemonic, std::vector<double> values, std:
         throw LasError("curve " + mnemonic + " has " + std::to_string(values.size()) +
                        " values where the log has " + std::to_string(row_count()) + " rows");
     }
+    if (curves_.empty()) rows_ = values.size();
     if (has_curve(mnemonic)) {
         // The curve already there keeps its name: callers may hold it.
         for (std::size_t n = 1;; ++n) {

@@ -98,16 +98,25 @@ SectionLine classify(std::string_view line) {
     return section;
 }
 
-// Start of the first line at or after `from` whose first non-blank character is ~.
-std::size_t next_section_start(std::string_view text, std::size_t from) {
+// Start of the first line at or after `from` whose first non-blank character is ~. Searched a
+// piece at a time, so that `release` gives the pages behind the search back.
+std::size_t next_section_start(std::string_view text, std::size_t from, bool release) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    PageRelease behind(text.data() + std::min(from, text.size()), release);
+    std::size_t bound = from;  // blanks before a ~ are walked back no further
     while (from < text.size()) {
-        const void* hit = std::memchr(text.data() + from, '~', text.size() - from);
-        if (hit == nullptr) return text.size();
+        const std::size_t stop = text.size() - from > kPiece ? from + kPiece : text.size();
+        const void* hit = std::memchr(text.data() + from, '~', stop - from);
+        if (hit == nullptr) {
+            from = stop;
+            behind.behind(text.data() + from);
+            continue;
+        }
         const auto tilde = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
         std::size_t start = tilde;
-        while (start > from && is_blank(text[start - 1])) --start;
+        while (start > bound && is_blank(text[start - 1])) --start;
         if (start == 0 || text[start - 1] == '\n') return start;
-        from = tilde + 1;
+        from = bound = tilde + 1;
     }
     return text.size();
 }
@@ -151,9 +160,11 @@ void make_unique(std::vector<Curve>& curves) {
 
 class Reader {
   public:
-    Reader(std::string_view name, const ReadOptions& options) : name_(name), options_(options) {}
+    Reader(std::string_view name, const ReadOptions& options, bool header_only = false)
+        : name_(name), options_(options), header_only_(header_only) {}
 
-    LasLog read(std::string_view bytes);
+    // `mapped`: the bytes are a read-only mapping of the file, whose pages may be given back.
+    LasLog read(std::string_view bytes, bool mapped = false);
 
   private:
     [[noreturn]] void fail(const std::string& what) const { throw LasError(name_ + ": " + what); }
@@ -174,13 +185,16 @@ class Reader {
 
     std::string name_;
     const ReadOptions& options_;
+    bool header_only_;  // the text ends with the data's first row: read no values
 };
 
-LasLog Reader::read(std::string_view bytes) {
+LasLog Reader::read(std::string_view bytes, bool mapped) {
     std::string rewritten;
     std::size_t skip = 0;
-    const std::string_view text =
-        prepare_text(bytes, rewritten, skip) ? std::string_view(rewritten) : bytes.substr(skip);
+    const bool rewrote = prepare_text(bytes, rewritten, skip,
+                                      mapped && !header_only_ && bytes.size() >= kReleaseFrom);
+    const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
+    const bool release = mapped && !rewrote && !header_only_ && text.size() >= kReleaseFrom;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
         fail("empty file");
     }
@@ -238,7 +252,7 @@ LasLog Reader::read(std::string_view bytes) {
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
-                const std::size_t end = next_section_start(text, begin);
+                const std::size_t end = next_section_start(text, begin, release);
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
                     data = {body, line,      section.reference,
@@ -388,8 +402,14 @@ LasLog Reader::read(std::string_view bytes) {
              log.curves_[c].mnemonic);
     }
 
-    if (data.found) {
+    if (data.found && !header_only_) {
         format = format_for(log.curves_.size());
+        format.release_parsed = mapped && !rewrote;
+        if (options_.keep) {
+            format.keep.resize(log.curves_.size());
+            for (std::size_t c = 0; c < log.curves_.size(); ++c)
+                format.keep[c] = options_.keep->count(log.curves_[c].mnemonic) != 0;
+        }
         DataNotes notes;
         std::vector<std::vector<double>> columns;
         try {
@@ -406,6 +426,7 @@ LasLog Reader::read(std::string_view bytes) {
             }
         }
         for (const std::string& w : data_warnings(notes, log.curves_, format.null_value)) warn(w);
+        log.rows_ = notes.rows;
         for (std::size_t c = 0; c < columns.size(); ++c)
             log.curves_[c].values = std::move(columns[c]);
     }
@@ -414,7 +435,77 @@ LasLog Reader::read(std::string_view bytes) {
 
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
     const MappedFile file(path);
-    return Reader(path.string(), options).read(file.bytes());
+    return Reader(path.string(), options).read(file.bytes(), file.mapped());
+}
+
+namespace {
+
+// Where a header-only read cuts the file: after the first row of the log's data section (some
+// header rules look at it), or before the section line that follows an empty data section.
+// Lone CRs count as line ends, as the reader takes them.
+class HeaderEnd {
+  public:
+    explicit HeaderEnd(std::size_t scan) : scan_(scan) {}
+
+    // The cut in `bytes`, or npos when the complete lines so far don't show it.
+    std::size_t find(std::string_view bytes, bool at_end) {
+        while (scan_ < bytes.size()) {
+            std::size_t eol = bytes.find_first_of("\r\n", scan_);
+            if (eol == std::string_view::npos) {
+                if (!at_end) return std::string_view::npos;
+                eol = bytes.size();
+            }
+            const std::size_t start = scan_;
+            const std::string_view content = trim(bytes.substr(start, eol - start));
+            scan_ = eol + 1;
+            if (content.empty() || content.front() == '#') continue;
+            if (in_data_) return content.front() == '~' ? start : eol;
+            in_data_ = content.front() == '~' && classify(content).kind == SectionKind::data;
+        }
+        return at_end ? bytes.size() : std::string_view::npos;
+    }
+
+  private:
+    std::size_t scan_;  // the first line not yet looked at
+    bool in_data_ = false;
+};
+
+bool looks_utf16(std::string_view b) {
+    if (b.size() < 2) return false;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(b[k]); };
+    return (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+           (b[1] == '\0' && b[0] != '\0') || (b[0] == '\0' && b[1] != '\0');
+}
+
+}  // namespace
+
+LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& options) {
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    FileBlocks file(path);
+    std::string bytes;
+    HeaderEnd header_end(0);
+    bool first = true;
+    bool utf16 = false;
+    for (;;) {
+        const bool at_end = file.read(bytes, kBlock) == 0;
+        if (first) {
+            first = false;
+            // UTF-16 is searched for its data line only once converted: such a file is read
+            // whole (they are rare, and small).
+            utf16 = looks_utf16(bytes);
+            if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                header_end = HeaderEnd(3);
+        }
+        if (!utf16) {
+            const std::size_t cut = header_end.find(bytes, at_end);
+            if (cut != std::string::npos) {
+                bytes.resize(cut);
+                break;
+            }
+        }
+        if (at_end) break;
+    }
+    return Reader(path.string(), options, true).read(bytes);
 }
 
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options) {

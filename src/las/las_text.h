@@ -37,7 +37,8 @@ std::string to_utf8(std::string_view line);
 // Whole-file preparation before lines are split. Returns true and fills `out` when the text had
 // to be rewritten: UTF-16 (by its byte order mark, or by NULs beside the leading ~) becomes UTF-8;
 // lone CR line ends become LF. Otherwise `text` is usable as it is, after `skip` bytes (a UTF-8
-// byte order mark).
-bool prepare_text(std::string_view text, std::string& out, std::size_t& skip);
+// byte order mark). `release`: `text` is a read-only file mapping whose pages the search may
+// give back (see PageRelease).
+bool prepare_text(std::string_view text, std::string& out, std::size_t& skip, bool release = false);
 
 }  // namespace las

@@ -14,6 +14,9 @@ namespace las {
 
 namespace {
 
+// MADV_POPULATE_READ (Linux 5.14), which older headers lack; older kernels refuse it harmlessly.
+constexpr int kPopulateRead = 22;
+
 struct Descriptor {
     int fd;
     ~Descriptor() {
@@ -57,6 +60,53 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() {
     if (map_ != nullptr) ::munmap(map_, size_);
+}
+
+FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string()) {
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) throw LasError(name_ + ": can't be opened: " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw LasError(name_ + ": can't be read: " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) throw LasError(name_ + ": not a regular file");
+    fd_ = file.fd;
+    file.fd = -1;
+}
+
+FileBlocks::~FileBlocks() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t FileBlocks::read(std::string& out, std::size_t size) {
+    const std::size_t old = out.size();
+    out.resize(old + size);
+    for (;;) {
+        const ssize_t n = ::read(fd_, out.data() + old, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.resize(old);
+            throw LasError(name_ + ": can't be read: " + std::strerror(errno));
+        }
+        out.resize(old + static_cast<std::size_t>(n));
+        return static_cast<std::size_t>(n);
+    }
+}
+
+PageRelease::PageRelease(const char* begin, bool enabled)
+    : page_(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE))),
+      next_(enabled ? reinterpret_cast<std::uintptr_t>(begin) & ~(page_ - 1) : kOff) {
+    if (next_ != kOff) populate();
+}
+
+void PageRelease::give_back(std::uintptr_t floor) {
+    ::madvise(reinterpret_cast<void*>(next_), floor - next_, MADV_DONTNEED);
+    next_ = floor;
+    populate();
+}
+
+void PageRelease::populate() const {
+    // One call maps the pages of the next step, where a fault for every few pages would.
+    ::madvise(reinterpret_cast<void*>(next_), kStep, kPopulateRead);
 }
 
 }  // namespace las

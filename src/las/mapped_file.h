@@ -1,7 +1,10 @@
 // A regular file's bytes mapped read-only into memory (internal to the module).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,8 @@ class MappedFile {
     MappedFile& operator=(const MappedFile&) = delete;
 
     std::string_view bytes() const { return bytes_; }
+    // The bytes are the mapping itself (not a copy read into memory).
+    bool mapped() const { return map_ != nullptr; }
 
   private:
     void* map_ = nullptr;
@@ -23,5 +28,50 @@ class MappedFile {
     std::string copy_;  // when the file can't be mapped
     std::string_view bytes_;
 };
+
+// A regular file read from its start in blocks, for a reader that may stop early.
+class FileBlocks {
+  public:
+    // Throws LasError "PATH: ..." as MappedFile does.
+    explicit FileBlocks(const std::filesystem::path& path);
+    ~FileBlocks();
+    FileBlocks(const FileBlocks&) = delete;
+    FileBlocks& operator=(const FileBlocks&) = delete;
+
+    // Appends up to `size` further bytes to `out`; returns how many, 0 at the end of the file.
+    std::size_t read(std::string& out, std::size_t size);
+
+  private:
+    std::string name_;
+    int fd_ = -1;
+};
+
+// Gives back the pages of a read-only file mapping behind a pass over it, a step at a time, so
+// that a long text is never resident whole: a page touched again reads again from the file.
+// Does nothing unless `enabled`; never to be enabled over memory that isn't such a mapping.
+class PageRelease {
+  public:
+    PageRelease(const char* begin, bool enabled);
+
+    // Everything before `p` has been read.
+    void behind(const char* p) {
+        if (next_ == kOff) return;
+        const std::uintptr_t floor = reinterpret_cast<std::uintptr_t>(p) & ~(page_ - 1);
+        if (floor >= next_ + kStep) give_back(floor);
+    }
+
+  private:
+    static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
+    static constexpr std::uintptr_t kOff = std::numeric_limits<std::uintptr_t>::max();
+    void give_back(std::uintptr_t floor);
+    void populate() const;
+    std::uintptr_t page_;
+    std::uintptr_t next_;  // the first page not given back
+};
+
+// A text from this size up is given back behind the reader's passes; below, the pages stay until
+// the file is closed: giving them back costs a second fault for each page, some per cent of a
+// read, for memory that such a text hardly claims.
+inline constexpr std::size_t kReleaseFrom = std::size_t{128} << 20;
 
 }  // namespace las

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "las_text.h"
+#include "mapped_file.h"
 
 namespace las {
 
@@ -83,11 +84,21 @@ std::string from_utf16(std::string_view bytes, bool little_endian) {
 }
 
 // Lone CRs (old Mac files) become LF; CR LF stays, the reader treats its CR as a blank.
-bool has_lone_cr(std::string_view text) {
+// Searched a piece at a time, so that `release` gives the pages behind the search back.
+bool has_lone_cr(std::string_view text, bool release = false) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
     const char* p = text.data();
     const char* end = p + text.size();
-    while ((p = static_cast<const char*>(
-                std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr) {
+    PageRelease behind(p, release);
+    while (p < end) {
+        const char* stop = static_cast<std::size_t>(end - p) > kPiece ? p + kPiece : end;
+        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
+        if (cr == nullptr) {
+            p = stop;
+            behind.behind(p);
+            continue;
+        }
+        p = static_cast<const char*>(cr);
         if (p + 1 == end || p[1] != '\n') return true;
         p += 2;
     }
@@ -132,7 +143,7 @@ std::string to_utf8(std::string_view line) {
     return out;
 }
 
-bool prepare_text(std::string_view text, std::string& out, std::size_t& skip) {
+bool prepare_text(std::string_view text, std::string& out, std::size_t& skip, bool release) {
     skip = 0;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     bool rewritten = false;
@@ -158,7 +169,7 @@ bool prepare_text(std::string_view text, std::string& out, std::size_t& skip) {
         return true;
     }
     const std::string_view body = text.substr(skip);
-    if (!has_lone_cr(body)) return false;
+    if (!has_lone_cr(body, release)) return false;
     out = without_lone_cr(body);
     skip = 0;
     return true;

@@ -13,6 +13,7 @@
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
+#include "plot_reading.h"
 #include "shared_rules.h"
 
 namespace {
@@ -244,9 +245,7 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
     std::vector<std::string> warnings;
     las::LasLog log = [&] {
         try {
-            las::ReadOptions options;
-            options.warnings = &warnings;
-            return las::read_las(filename, options);
+            return read_plot_log(filename, plot_curves, warnings);
         } catch (const std::bad_alloc&) {
             throw Failure(filename + ": not enough memory to read this log");
         }

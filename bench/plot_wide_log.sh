@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# What the curves that a plot doesn't draw cost: bench/plot_wide_log.sh [BUILD_DIR] [RUNS] [ROWS]
+# Generates two logs of ROWS depth samples (default 20,000) into /tmp, one of 300 curves and
+# one of 5, whose DEPT and C1 to C4 are the same; plots C1 to C4 of each with varendo-plot, RUNS
+# times in alternation (default 11), and prints the median time of each whole run and the ratio
+# wide / narrow. A plot that reads only what it draws keeps the ratio near 1. Not part of the
+# test suite.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-11}
+rows=${3:-20000}
+plot=${VARENDO_PLOT:-$build/varendo-plot}
+
+cmake --build "$build" --target generate_las varendo-plot >/dev/null
+work=$(mktemp -d /tmp/varendo_plot_wide.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+for curves in 300 5; do
+    log=/tmp/varendo_bench_${rows}x${curves}_per_curve.las
+    [ -f "$log" ] || "$build/generate_las" --per-curve "$rows" "$curves" "$log"
+    dir=$work/w$curves
+    mkdir -p "$dir/input_files"
+    ln -s "$log" "$dir/input_files/log.las"
+    cp "$root/demo/ornel.png" "$dir/"
+    stop=$(awk -v n="$rows" 'BEGIN { printf "%.4f", 1000 + 0.1524 * (n > 0 ? n - 1 : 0) }')
+    cat >"$dir/config.txt" <<CONFIG
+[INPUT]
+type = LAS
+directory = input_files
+file = log.las
+[OUTPUT]
+directory = output_files
+[CURVES]
+index = DEPT
+c1 = C1
+c2 = C2
+c3 = C3
+c4 = C4
+[TRACKS]
+number = 2
+[TRACK1]
+plots = 2
+scale = linear
+type = auto
+chan1 = C1
+chan2 = C2
+usermin = 0
+usermax = 150
+[TRACK2]
+plots = 2
+scale = log
+type = auto
+chan1 = C3
+chan2 = C4
+usermin = 0.1
+usermax = 1000
+[DEPTHS]
+min = 1000
+max = $stop
+CONFIG
+done
+
+# One timed run in DIR: seconds on stdout. Each run gets an output folder of its own.
+run() {
+    local dir=$1 start end
+    rm -rf "$dir/output_files"
+    start=$(date +%s%N)
+    if ! (cd "$dir" && "$plot" >"$dir/console.txt" 2>&1); then
+        echo "varendo-plot failed in $dir:" >&2
+        cat "$dir/console.txt" >&2
+        exit 1
+    fi
+    end=$(date +%s%N)
+    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", (b - a) / 1e9 }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+run "$work/w300" >/dev/null  # warm the page cache
+run "$work/w5" >/dev/null
+: >"$work/t300"
+: >"$work/t5"
+for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then
+        run "$work/w300" >>"$work/t300"
+        run "$work/w5" >>"$work/t5"
+    else
+        run "$work/w5" >>"$work/t5"
+        run "$work/w300" >>"$work/t300"
+    fi
+done
+wide=$(median <"$work/t300")
+narrow=$(median <"$work/t5")
+echo "log ${rows} x 300: $(du -h /tmp/varendo_bench_${rows}x300_per_curve.las | cut -f1), median ${wide} s"
+echo "log ${rows} x 5:   $(du -h /tmp/varendo_bench_${rows}x5_per_curve.las | cut -f1), median ${narrow} s"
+echo "ratio wide / narrow: $(awk -v a="$wide" -v b="$narrow" 'BEGIN { printf "%.2f", a / b }')"

@@ -1,0 +1,136 @@
+// Completion in the form's text fields: Input File proposes the logs of the input folder, the
+// depth and channel fields the curves of the log that Input File names, each by a prefix in any
+// letter case. A channel field that names a curve of that log shows the curve's unit and
+// description as its tooltip. The fields keep what the user types or picks; nothing is shown
+// when a log can't be read.
+#include <QCompleter>
+#include <QEvent>
+#include <QStringListModel>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "gui_state.h"
+#include "log_listing.h"
+#include "main_window.h"
+
+namespace gui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The listing of one log, kept while the file is unchanged so that moving between the fields
+// reads nothing again.
+struct Listing {
+    fs::path path;
+    fs::file_time_type time;
+    std::uintmax_t size = 0;
+    std::vector<CurveHeader> curves;
+};
+
+class FormCompletion : public QObject {
+  public:
+    explicit FormCompletion(QObject* owner) : QObject(owner) {}
+
+    void attach() {
+        files_ = new QStringListModel(this);
+        curves_ = new QStringListModel(this);
+        complete_from(input_file_entry, files_);
+        input_file_entry->installEventFilter(this);
+        QObject::connect(input_file_entry, &QLineEdit::textChanged, this,
+                         [this] { refresh_curves(); });
+        for (QLineEdit* field : channel_fields()) {
+            complete_from(field, curves_);
+            field->installEventFilter(this);
+            QObject::connect(field, &QLineEdit::textChanged, this,
+                             [this, field] { show_curve_of(field); });
+        }
+        refresh_files();
+        refresh_curves();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            // The folder and the log may have changed since: a conversion writes a LAS file
+            // beside its CSV input.
+            if (watched == input_file_entry) {
+                refresh_files();
+            } else {
+                refresh_curves();
+            }
+        }
+        return false;
+    }
+
+  private:
+    static std::vector<QLineEdit*> channel_fields() {
+        return {index_chan_entry, track1_ch1_entry, track1_ch2_entry, track2_ch1_entry,
+                track2_ch2_entry};
+    }
+
+    void complete_from(QLineEdit* field, QStringListModel* model) {
+        auto* completer = new QCompleter(model, field);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setFilterMode(Qt::MatchStartsWith);
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        field->setCompleter(completer);
+    }
+
+    void refresh_files() {
+        QStringList names;
+        for (const std::string& name : list_input_logs(INPUT_DIR)) names << to_q(name);
+        if (names != files_->stringList()) files_->setStringList(names);
+    }
+
+    void refresh_curves() {
+        const std::string file = to_std(input_file_entry->text());
+        Listing next;
+        std::error_code error;
+        if (!file.empty()) {
+            next.path = fs::path(INPUT_DIR) / file;
+            next.time = fs::last_write_time(next.path, error);
+            if (!error) next.size = fs::file_size(next.path, error);
+        }
+        if (file.empty() || error) {
+            next = Listing{};
+        } else if (next.path == listing_.path && next.time == listing_.time &&
+                   next.size == listing_.size) {
+            return;
+        } else {
+            next.curves = list_log_curves(next.path);
+        }
+        listing_ = std::move(next);
+        QStringList names;
+        for (const CurveHeader& curve : listing_.curves) names << to_q(curve.mnemonic);
+        if (names != curves_->stringList()) curves_->setStringList(names);
+        for (QLineEdit* field : channel_fields()) show_curve_of(field);
+    }
+
+    // "ILD (OHMM): Deep induction" for a field that names ILD in any letter case.
+    void show_curve_of(QLineEdit* field) const {
+        const QString name = field->text().trimmed();
+        QString tip;
+        for (const CurveHeader& curve : listing_.curves) {
+            if (name.compare(to_q(curve.mnemonic), Qt::CaseInsensitive) != 0) continue;
+            tip = to_q(curve.mnemonic);
+            if (!curve.unit.empty()) tip += " (" + to_q(curve.unit) + ")";
+            if (!curve.description.empty()) tip += ": " + to_q(curve.description);
+            break;
+        }
+        field->setToolTip(tip);
+    }
+
+    QStringListModel* files_ = nullptr;
+    QStringListModel* curves_ = nullptr;
+    Listing listing_;
+};
+
+}  // namespace
+
+void set_up_completion() {
+    if (!window || !input_file_entry) return;
+    (new FormCompletion(window))->attach();
+}
+
+}  // namespace gui

@@ -1,0 +1,481 @@
+// Partial reads of a LAS file: the header alone, and the values of some curves only. Each is
+// compared with the full read of the same file, on small texts and on the shared corpus.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data_section.h"  // the data loop itself, for what no file of a test's size shows
+#include "las.h"
+#include "mapped_file.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path corpus_dir() {
+    return fs::path(VARENDO_SHARED_DIR) / "las-corpus";
+}
+
+void expect_same_items(const std::vector<las::HeaderItem>& got,
+                       const std::vector<las::HeaderItem>& want, const char* section) {
+    ASSERT_EQ(got.size(), want.size()) << section;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(std::string(section) + " " + want[i].mnemonic);
+        EXPECT_EQ(got[i].mnemonic, want[i].mnemonic);
+        EXPECT_EQ(got[i].unit, want[i].unit);
+        EXPECT_EQ(got[i].value, want[i].value);
+        EXPECT_EQ(got[i].description, want[i].description);
+    }
+}
+
+// Same header items and the same curves by name, unit and description.
+void expect_same_header(const las::LasLog& got, const las::LasLog& want) {
+    expect_same_items(got.version_items(), want.version_items(), "~V");
+    expect_same_items(got.well_items(), want.well_items(), "~W");
+    expect_same_items(got.parameter_items(), want.parameter_items(), "~P");
+    ASSERT_EQ(got.curves().size(), want.curves().size());
+    for (std::size_t i = 0; i < want.curves().size(); ++i) {
+        SCOPED_TRACE("curve " + want.curves()[i].mnemonic);
+        EXPECT_EQ(got.curves()[i].mnemonic, want.curves()[i].mnemonic);
+        EXPECT_EQ(got.curves()[i].unit, want.curves()[i].unit);
+        EXPECT_EQ(got.curves()[i].description, want.curves()[i].description);
+    }
+}
+
+// Small files of the layouts that matter to a partial read, written into a temporary folder.
+struct Fixture {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Fixture> fixtures() {
+    const std::string v20 = "~Version\n VERS. 2.0 :\n WRAP. NO :\n";
+    return {
+        {"plain.las", v20 + "~Well\n NULL. -999.25 :\n WELL. W-1 : well\n~Curve\n DEPT.M : depth\n"
+                            " GR.API : gamma\n RES.OHMM : resistivity\n~Parameter\n BHT.DEGC 35 :\n"
+                            "~A\n100 50 -999.25\n101 60 2.5\n102 abc 3.5\n"},
+        {"duplicates.las", v20 + "~C\n DEPT.M :\n SFLU.OHMM : a\n SFLU.OHMM : b\n SFLU:1.X : c\n"
+                                 "~A\n1 2 3 4\n5 6 7 8\n"},
+        {"wrapped.las",
+         "~V\n VERS. 2.0 :\n WRAP. YES :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n"
+         "~A\n1\n 2 3\n 4\n5\n 6 7 8\n"},
+        {"las30.las",
+         "~Version\n VERS. 3.0 :\n WRAP. NO :\n DLM. COMMA :\n~Well\n NULL. -999.25 :\n"
+         "~Core_Definition\n CORE.M :\n~Core_Data | Core_Definition\n7\n"
+         "~Log_Definition\n DEPT.M :\n GR.API :\n NAME. :\n"
+         "~Log_Data | Log_Definition\n1, 2, \"a b\"\n3, 4, c\n"},
+        {"crlf_bom.las",
+         "\xEF\xBB\xBF~V\r\n VERS. 2.0 :\r\n~C\r\n DEPT.M :\r\n X.u :\r\n"
+         "~A\r\n1 2\r\n3 4\r\n"},
+        {"no_data.las", v20 + "~C\n DEPT.M :\n X.u :\n"},
+        {"comma_guess.las", v20 + "~C\n DEPT.M :\n X.u :\n Y.u :\n~A\n1,2,3\n4,5,6\n"},
+        // A ~C line with no period is a curve only when the first data row has a value for it,
+        // after blank and comment lines.
+        {"doubt_kept.las", v20 + "~C\n DEPT.M :\n X.u :\n Y no period\n~A\n\n# c\n1 2 3\n4 5 6\n"},
+        {"doubt_passed.las", v20 + "~C\n DEPT.M :\n X.u :\n Y no period\n~A\n1 2\n4 5\n"},
+        {"empty_data.las", v20 + "~C\n DEPT.M :\n X.u :\n~A\n\n  \n# c"},
+    };
+}
+
+// Fixture files and the corpus files that read as logs.
+std::vector<fs::path> readable_files(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const Fixture& f : fixtures()) {
+        test_support::write_file(dir / f.name, f.text);
+        files.push_back(dir / f.name);
+    }
+    if (fs::exists(corpus_dir())) {
+        for (const char* name :
+             {"lasio_sample.las", "lasio_sample_wrapped.las", "lasio_sample_2.0_tab_dlm.las",
+              "lasio_sample_3.0.las", "lasjs_E4.las", "lasio_mnemonic_duplicate.las",
+              "lasio_encodings_iso88591.las", "lasio_lasio_issue_271.las",
+              "lasio_skip_data_section_comments.las", "lasio_header_only.las",
+              "lasjs_1046943371.las", "welly_F03-02.las"}) {
+            files.push_back(corpus_dir() / name);
+        }
+    }
+    return files;
+}
+
+std::string error_of(const auto& read) {
+    try {
+        read();
+    } catch (const las::LasError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The header alone
+
+TEST(LasHeader, SameHeaderAsTheFullRead) {
+    test_support::ScopedWorkDir dir("varendo-las-header");
+    for (const fs::path& path : readable_files(dir.path())) {
+        SCOPED_TRACE(path.string());
+        const las::LasLog full = las::read_las(path);
+        const las::LasLog header = las::read_las_header(path);
+        expect_same_header(header, full);
+        EXPECT_EQ(header.other_text(), full.other_text());
+        EXPECT_EQ(header.row_count(), 0u);
+        for (const las::Curve& c : header.curves()) EXPECT_TRUE(c.values.empty()) << c.mnemonic;
+    }
+}
+
+TEST(LasHeader, ErrorsOfTheHeaderAsTheFullRead) {
+    test_support::ScopedWorkDir dir("varendo-las-header");
+    std::vector<fs::path> files = {dir.path() / "absent.las", dir.path()};
+    const Fixture bad[] = {
+        {"empty.las", ""},
+        {"no_section.las", "1, 2\n3, 4\n"},
+        {"no_curves.las", "~V\n VERS. 2.0 :\n~A\n1 2\n"},
+        {"utf16.las", std::string("~\0V\0\n\0~\0A\0\n\0", 12)},
+    };
+    for (const Fixture& f : bad) {
+        test_support::write_file(dir.path() / f.name, f.text);
+        files.push_back(dir.path() / f.name);
+    }
+    if (fs::exists(corpus_dir())) {
+        files.push_back(corpus_dir() / "lasio_not_a_las_file.las");
+        files.push_back(corpus_dir() / "glasio_broken_header.las");
+    }
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.string());
+        const std::string full = error_of([&] { las::read_las(path); });
+        EXPECT_NE(full, "(no error)");
+        EXPECT_EQ(error_of([&] { las::read_las_header(path); }), full);
+    }
+}
+
+// What follows the data line is never parsed: a broken data section, or bytes that aren't text,
+// leave the header read as it is. The data line may be the last bytes of a block.
+TEST(LasHeader, StopsAtTheDataSection) {
+    test_support::ScopedWorkDir dir("varendo-las-header");
+    const std::string head = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n X.u :\n~O\n";
+    for (std::size_t padding : {std::size_t{0}, std::size_t{65536 - 60}, std::size_t{200000}}) {
+        SCOPED_TRACE(padding);
+        std::string text = head;
+        while (text.size() < head.size() + padding) text += "some other text of the log\n";
+        text += "~ASCII\n1 2 3\n";
+        text += std::string(100000, '\0');
+        test_support::write_file(dir.path() / "broken.las", text);
+        const las::LasLog header = las::read_las_header(dir.path() / "broken.las");
+        ASSERT_EQ(header.curves().size(), 2u);
+        EXPECT_EQ(header.curves()[1].mnemonic, "X");
+        EXPECT_NE(error_of([&] { las::read_las(dir.path() / "broken.las"); }), "(no error)");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kept curves
+
+namespace {
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+// Keep sets for a log: none, the first curve, the last, every other one, all, and names that
+// aren't in it.
+std::vector<std::set<std::string, std::less<>>> keep_sets(const las::LasLog& log) {
+    std::vector<std::set<std::string, std::less<>>> sets(6);
+    const auto& curves = log.curves();
+    if (!curves.empty()) {
+        sets[1].insert(curves.front().mnemonic);
+        sets[2].insert(curves.back().mnemonic);
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (i % 2 == 1) sets[3].insert(curves[i].mnemonic);
+        sets[4].insert(curves[i].mnemonic);
+    }
+    sets[5] = {"NOT A CURVE", "dept"};
+    return sets;
+}
+
+void expect_kept_read(const las::LasLog& kept, const las::LasLog& full,
+                      const std::set<std::string, std::less<>>& keep) {
+    expect_same_header(kept, full);
+    EXPECT_EQ(kept.row_count(), full.row_count());
+    for (std::size_t i = 0; i < full.curves().size(); ++i) {
+        const las::Curve& c = kept.curves()[i];
+        if (keep.count(c.mnemonic) != 0) {
+            EXPECT_TRUE(same_bits(c.values, full.curves()[i].values)) << c.mnemonic;
+        } else {
+            EXPECT_TRUE(c.values.empty()) << c.mnemonic;
+        }
+    }
+}
+
+std::string keep_text(const std::set<std::string, std::less<>>& keep) {
+    std::string text = "keep {";
+    for (const std::string& name : keep) text += " " + name;
+    return text + " }";
+}
+
+}  // namespace
+
+TEST(LasKeep, KeptValuesAsInTheFullRead) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    for (const fs::path& path : readable_files(dir.path())) {
+        SCOPED_TRACE(path.string());
+        const las::LasLog full = las::read_las(path);
+        for (const auto& keep : keep_sets(full)) {
+            SCOPED_TRACE(keep_text(keep));
+            las::ReadOptions options;
+            options.keep = keep;
+            expect_kept_read(las::read_las(path, options), full, keep);
+        }
+    }
+}
+
+TEST(LasKeep, DuplicatesByTheirFinalNames) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    readable_files(dir.path());
+    las::ReadOptions options;
+    options.keep = {{"SFLU:2"}};
+    const las::LasLog log = las::read_las(dir.path() / "duplicates.las", options);
+    ASSERT_EQ(log.curves().size(), 4u);
+    EXPECT_EQ(log.curves()[1].mnemonic, "SFLU:2");  // SFLU:1 is taken by a curve of that name
+    EXPECT_EQ(log.curves()[2].mnemonic, "SFLU:3");
+    EXPECT_EQ(log.curve("SFLU:2").values, (std::vector<double>{2, 6}));
+    EXPECT_TRUE(log.curve("SFLU:3").values.empty());
+    EXPECT_TRUE(log.curve("SFLU:1").values.empty());
+    EXPECT_TRUE(log.index().values.empty());
+    EXPECT_EQ(log.row_count(), 2u);
+}
+
+// Every row is still cut and counted: the same errors on the same lines, and the same dropped
+// last row, whichever columns are kept.
+TEST(LasKeep, RowsCheckedAsInTheFullRead) {
+    const std::string head =
+        "~V\n VERS. 2.0 :\n WRAP. NO :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
+    const std::string wrapped_head =
+        "~V\n VERS. 2.0 :\n WRAP. YES :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"short row", head + "1 2 3 4\n5 6\n7 8 9 10\n"},
+        {"long row", head + "1 2 3 4\n5 6 7 8 9\n"},
+        {"quoted field in a skipped column", head + "1 \"x y\" 3 4\n5 'a' 7 8 9\n"},
+        {"comma row", head + "1,2,3,4\n5,6,7\n"},
+        {"tab row", "~V\n VERS. 2.0 :\n DLM. TAB :\n~C\n DEPT.M :\n A.u :\n~A\n1\t2\n3\t4\t5\n"},
+        {"last row short", head + "1 2 3 4\n5 6\n"},
+        {"wrapped step too long", wrapped_head + "1\n 2 3\n 4\n5\n 6 7 8 9\n"},
+        {"wrapped last step short", wrapped_head + "1\n 2 3\n 4\n5\n 6\n"},
+    };
+    const std::vector<std::set<std::string, std::less<>>> sets = {
+        {}, {"DEPT"}, {"A"}, {"C"}, {"A", "C"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> full_warnings;
+        las::ReadOptions full_options;
+        full_options.warnings = &full_warnings;
+        const std::string full =
+            error_of([&] { las::parse_las(c.text, "well.las", full_options); });
+        for (const auto& keep : sets) {
+            SCOPED_TRACE(keep_text(keep));
+            std::vector<std::string> warnings;
+            las::ReadOptions options;
+            options.keep = keep;
+            options.warnings = &warnings;
+            EXPECT_EQ(error_of([&] { las::parse_las(c.text, "well.las", options); }), full);
+            EXPECT_EQ(warnings, full_warnings);
+        }
+    }
+}
+
+// Text in a column left out is not looked at, so it is not reported either.
+TEST(LasKeep, WarningsCoverTheKeptColumns) {
+    const std::string text =
+        "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n A.u :\n B.u :\n"
+        "~A\n1 x 2\n2 -9999 y\n";
+    const struct {
+        std::set<std::string, std::less<>> keep;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"DEPT"}, {}},
+        {{"A"},
+         {"well.las: line 10: A: 1 value is not a number and read as missing, the first \"x\"",
+          "well.las: line 11: -9999 in A: 1 value kept as a number; -9999 often marks a gap, but "
+          "this file's NULL is -999.25"}},
+        {{"B"},
+         {"well.las: line 11: B: 1 value is not a number and read as missing, the first \"y\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(keep_text(c.keep));
+        std::vector<std::string> warnings;
+        las::ReadOptions options;
+        options.keep = c.keep;
+        options.warnings = &warnings;
+        las::parse_las(text, "well.las", options);
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+// A section of some megabytes, read from its file by two threads with and without a keep set,
+// and from memory: the same values.
+TEST(LasKeep, LargeFileReadFromItsMapping) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    std::string text = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n~A\n";
+    for (int row = 0; row < 300000; ++row) {
+        text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5 " +
+                std::to_string(row * 7 % 10007) + " -" + std::to_string(row % 13) + ".125\n";
+    }
+    ASSERT_GT(text.size(), std::size_t{4} << 20);
+    test_support::write_file(dir.path() / "large.las", text);
+    const las::LasLog memory = las::parse_las(text, "large.las");
+    ASSERT_EQ(memory.row_count(), 300000u);
+    const las::LasLog file = las::read_las(dir.path() / "large.las");
+    for (std::size_t i = 0; i < memory.curves().size(); ++i)
+        EXPECT_TRUE(same_bits(file.curves()[i].values, memory.curves()[i].values)) << i;
+    las::ReadOptions options;
+    options.keep = {{"B", "C"}};
+    expect_kept_read(las::read_las(dir.path() / "large.las", options), memory, *options.keep);
+}
+
+// Every subset of the columns of rows with the awkward fields of real data: quoted texts with
+// blanks inside, quotes inside a field, TABs, CR line ends, trailing blanks, comment and blank
+// lines, a field glued to a quote.
+TEST(LasKeep, EverySubsetOfColumns) {
+    const std::string text =
+        "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n A.u :\n B.u :\n C.u :\n"
+        " D.u :\n~A\n"
+        "1 2 3 4 5\n"
+        "  2\t\"x y\"  3.5 'p q' -999.25   \r\n"
+        "# a comment\n"
+        "\n"
+        "3 a\"b 'c d'e 7e2 +4\n"
+        "4 \"\" '' \"1 2\" 9\n"
+        "5 -1.5 **** 1e400 0x10  \n";
+    const las::LasLog full = las::parse_las(text, "well.las");
+    ASSERT_EQ(full.row_count(), 5u);
+    const char* names[] = {"DEPT", "A", "B", "C", "D"};
+    for (unsigned mask = 0; mask < 32; ++mask) {
+        std::set<std::string, std::less<>> keep;
+        for (unsigned c = 0; c < 5; ++c)
+            if (mask & (1u << c)) keep.insert(names[c]);
+        SCOPED_TRACE(keep_text(keep));
+        las::ReadOptions options;
+        options.keep = keep;
+        expect_kept_read(las::parse_las(text, "well.las", options), full, keep);
+        // A row with one field too many is still found.
+        EXPECT_EQ(error_of([&] {
+                      las::parse_las(text + "6 1 2 3 4 \"5 6\" 7\n7 1 2 3 4\n", "well.las",
+                                     options);
+                  }),
+                  "well.las: line 19: 7 values where 5 curves are declared");
+    }
+}
+
+// The pages of a mapped section given back behind the parse, at any size of section: they read
+// again from the file, so the values are those of the same text parsed from memory.
+TEST(LasKeep, PagesGivenBackBehindTheParse) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    std::string text;
+    for (int row = 0; row < 900000; ++row) {
+        text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5 " +
+                std::to_string(row * 7 % 10007) + "\n";
+    }
+    ASSERT_GT(text.size(), std::size_t{16} << 20);  // each half of the section passes a step
+    test_support::write_file(dir.path() / "section.txt", text);
+    const las::MappedFile file(dir.path() / "section.txt");
+    ASSERT_TRUE(file.mapped());
+
+    las::DataFormat format;
+    format.curves = 3;
+    las::DataNotes memory_notes;
+    const auto memory = las::parse_data(text, 1, format, memory_notes);
+    for (const std::vector<bool>& keep :
+         {std::vector<bool>{}, std::vector<bool>{false, true, false}}) {
+        SCOPED_TRACE(keep.size());
+        format.keep = keep;
+        format.release_parsed = true;
+        format.release_from = 0;
+        las::DataNotes notes;
+        const auto mapped = las::parse_data(file.bytes(), 1, format, notes);
+        EXPECT_EQ(notes.rows, 900000u);
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (keep.empty() || keep[c]) {
+                EXPECT_TRUE(same_bits(mapped[c], memory[c])) << c;
+            } else {
+                EXPECT_TRUE(mapped[c].empty()) << c;
+            }
+        }
+        // And the file's bytes read the same afterwards.
+        EXPECT_TRUE(file.bytes() == text);
+    }
+}
+
+// Long rows, where columns left out are passed sixteen bytes at a time: quoted texts that open
+// at any offset of such a block, quotes inside fields, runs of blanks and TABs of every length,
+// CR line ends, a row one field too long.
+TEST(LasKeep, LongRows) {
+    const std::size_t curves = 60;
+    std::string text = "~V\n VERS. 2.0 :\n~C\n";
+    for (std::size_t c = 0; c < curves; ++c) text += " C" + std::to_string(c) + ".u :\n";
+    text += "~A\n";
+    std::uint64_t state = 12345;
+    auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<unsigned>(state >> 33);
+    };
+    const char* blanks[] = {" ", "  ", "\t", " \t ", "        ", "   \v", "\f "};
+    std::string first_row;
+    for (int row = 0; row < 200; ++row) {
+        const std::size_t row_start = text.size();
+        if (next() % 3 == 0) text += "  ";
+        for (std::size_t c = 0; c < curves; ++c) {
+            if (c != 0) text += blanks[next() % 7];
+            const unsigned kind = next() % 23;
+            if (kind == 0) {
+                text += "\"a b  c\"";
+            } else if (kind == 1) {
+                text += "'x\ty'z";
+            } else if (kind == 2) {
+                text += "1\"2";
+            } else {
+                text += std::to_string(next() % 100000) + "." + std::to_string(next() % 1000);
+            }
+        }
+        if (next() % 4 == 0) text += "   ";
+        if (row == 0) first_row = text.substr(row_start);
+        text += next() % 5 == 0 ? "\r\n" : "\n";
+    }
+    const las::LasLog full = las::parse_las(text, "well.las");
+    ASSERT_EQ(full.row_count(), 200u);
+    std::vector<std::set<std::string, std::less<>>> sets(5);
+    for (std::size_t c = 0; c < curves; ++c) {
+        std::string name = "C";
+        name += std::to_string(c);
+        if (c % 7 == 3) sets[0].insert(name);
+        if (c % 2 == 0) sets[1].insert(name);
+        if (c == 17) sets[2].insert(name);
+        if (c == curves - 1) sets[3].insert(name);
+        if (c < 5) sets[4].insert(name);
+    }
+    for (const auto& keep : sets) {
+        SCOPED_TRACE(keep_text(keep));
+        las::ReadOptions options;
+        options.keep = keep;
+        expect_kept_read(las::parse_las(text, "well.las", options), full, keep);
+        // A row of one field too many, a quoted text last, before a good row.
+        std::string longer = text;
+        longer += first_row;
+        longer += " \"q r\"\n";
+        longer += first_row;
+        longer += "\n";
+        const std::string error = error_of([&] { las::parse_las(longer, "well.las", options); });
+        EXPECT_EQ(error, "well.las: line 265: 61 values where 60 curves are declared");
+    }
+}
