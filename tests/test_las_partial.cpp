@@ -1,6 +1,7 @@
 // Partial reads of a LAS file: the header alone, and the values of some curves only. Each is
 // compared with the full read of the same file, on small texts and on the shared corpus.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -172,6 +173,15 @@ TEST(LasHeader, StopsAtTheDataSection) {
         EXPECT_EQ(header.curves()[1].mnemonic, "X");
         EXPECT_NE(error_of([&] { las::read_las(dir.path() / "broken.las"); }), "(no error)");
     }
+}
+
+// A named pipe is refused at once, without waiting for a writer and without taking its bytes.
+TEST(LasHeader, NamedPipeRefusedWithoutWaiting) {
+    test_support::ScopedWorkDir dir("varendo-las-header-fifo");
+    const fs::path fifo = dir.path() / "pipe.las";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(error_of([&] { las::read_las_header(fifo); }),
+              fifo.string() + ": not a regular file");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -313,10 +313,18 @@ pid_t start(const std::vector<std::string>& args, const std::string& out = "stdo
     return pid;
 }
 
+// The exit status of a started run; a run still going after two minutes is killed (-1), so a
+// job that hangs fails its test instead of stalling the suite.
 int wait_exit(pid_t pid) {
     int status = 0;
+    for (int i = 0; i < 12000; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return -1;
 }
 
 // Opens the named pipe for writing once a reader has it open; -1 when none does in 30 s.

@@ -63,7 +63,13 @@ MappedFile::~MappedFile() {
 }
 
 FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string()) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // A named pipe is refused before it is opened: opening it would wait for a writer (the
+    // window lists headers as the user types), and would take the bytes meant for a later full
+    // read. O_NONBLOCK covers a pipe put in the file's place in between.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        throw LasError(name_ + ": not a regular file");
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) throw LasError(name_ + ": can't be opened: " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
