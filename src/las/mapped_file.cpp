@@ -43,6 +43,8 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         map_ = map;
         ::madvise(map_, size_, MADV_SEQUENTIAL);
         bytes_ = std::string_view(static_cast<const char*>(map_), size_);
+        fd_ = file.fd;
+        file.fd = -1;
         return;
     }
     copy_.resize(size_);
@@ -60,6 +62,23 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() {
     if (map_ != nullptr) ::munmap(map_, size_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void MappedFile::copy(const char* at, char* buffer, std::size_t size) const {
+    std::size_t done = 0;
+    if (fd_ >= 0) {
+        const auto offset = static_cast<off_t>(at - bytes_.data());
+        while (done < size) {
+            const ssize_t n =
+                ::pread(fd_, buffer + done, size - done, offset + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // A read that fails takes the bytes from the mapping itself.
+    if (done < size) std::memcpy(buffer + done, at + done, size - done);
 }
 
 FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string()) {

@@ -1,10 +1,12 @@
 // A regular file's bytes mapped read-only into memory (internal to the module).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,12 +24,49 @@ class MappedFile {
     // The bytes are the mapping itself (not a copy read into memory).
     bool mapped() const { return map_ != nullptr; }
 
+    // Copies `size` bytes of the mapping from `at` into `buffer` through the file, which leaves the
+    // mapping's pages untouched (the page cache serves the read and counts to no process).
+    void copy(const char* at, char* buffer, std::size_t size) const;
+
   private:
+    int fd_ = -1;  // kept open for copy()
     void* map_ = nullptr;
     std::size_t size_ = 0;
     std::string copy_;  // when the file can't be mapped
     std::string_view bytes_;
 };
+
+// Calls look(block, size, at) on [begin, end) a block at a time, in order, until it returns
+// false; `at` is where the block lies in the text. With `through`, the mapping that holds the
+// text, the blocks are read through its file into a small buffer: a search or a count over a
+// long text then leaves none of its pages resident, and a pass that gives pages back behind it
+// (PageRelease) is the only one to touch them. Without, the text is looked at in place.
+template <class Look>
+void scan_blocks(const char* begin, const char* end, const MappedFile* through, Look&& look) {
+    if (begin >= end) return;
+    if (through == nullptr || !through->mapped()) {
+        look(begin, static_cast<std::size_t>(end - begin), begin);
+        return;
+    }
+    constexpr std::size_t kBlock = std::size_t{256} << 10;
+    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    for (const char* at = begin; at < end;) {
+        const std::size_t size = std::min(kBlock, static_cast<std::size_t>(end - at));
+        through->copy(at, buffer.get(), size);
+        if (!look(static_cast<const char*>(buffer.get()), size, at)) return;
+        at += size;
+    }
+}
+
+// The count of LF in [begin, end), read as scan_blocks does.
+inline std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through) {
+    std::size_t lines = 0;
+    scan_blocks(begin, end, through, [&](const char* block, std::size_t size, const char*) {
+        lines += static_cast<std::size_t>(std::count(block, block + size, '\n'));
+        return true;
+    });
+    return lines;
+}
 
 // A regular file read from its start in blocks, for a reader that may stop early.
 class FileBlocks {
