@@ -59,14 +59,7 @@ void scan_blocks(const char* begin, const char* end, const MappedFile* through, 
 }
 
 // The count of LF in [begin, end), read as scan_blocks does.
-inline std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through) {
-    std::size_t lines = 0;
-    scan_blocks(begin, end, through, [&](const char* block, std::size_t size, const char*) {
-        lines += static_cast<std::size_t>(std::count(block, block + size, '\n'));
-        return true;
-    });
-    return lines;
-}
+std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through);
 
 // A regular file read from its start in blocks, for a reader that may stop early.
 class FileBlocks {
