@@ -98,27 +98,43 @@ SectionLine classify(std::string_view line) {
     return section;
 }
 
-// Start of the first line at or after `from` whose first non-blank character is ~. `through`: the
-// mapping that holds `text`, searched through its file (see scan_blocks).
-std::size_t next_section_start(std::string_view text, std::size_t from, const MappedFile* through) {
+// Start of the first line at or after `from` whose first non-blank character is ~. `tildes`:
+// where every ~ of `text` lies, when known; else `text` is searched, through its file when
+// `through` is the mapping that holds it (see scan_blocks).
+std::size_t next_section_start(std::string_view text, std::size_t from, const MappedFile* through,
+                               const Tildes& tildes) {
     if (from >= text.size()) return text.size();
-    std::size_t found = text.size();
     std::size_t bound = from;  // blanks before a ~ are walked back no further
+    // The start of the line that the ~ at `tilde` opens; npos when it opens none.
+    const auto line_start = [&](std::size_t tilde) {
+        std::size_t start = tilde;
+        while (start > bound && is_blank(text[start - 1])) --start;
+        if (start == 0 || text[start - 1] == '\n') return start;
+        bound = tilde + 1;
+        return std::string_view::npos;
+    };
+    if (tildes.complete) {
+        for (auto t = std::lower_bound(tildes.at.begin(), tildes.at.end(), from);
+             t != tildes.at.end(); ++t) {
+            const std::size_t start = line_start(*t);
+            if (start != std::string_view::npos) return start;
+        }
+        return text.size();
+    }
+    std::size_t found = text.size();
     scan_blocks(text.data() + from, text.data() + text.size(), through,
                 [&](const char* block, std::size_t size, const char* at) {
                     for (const char* p = block; p < block + size;) {
                         const void* hit =
                             std::memchr(p, '~', static_cast<std::size_t>(block + size - p));
                         if (hit == nullptr) return true;
-                        const auto in_block = static_cast<const char*>(hit) - block;
-                        const auto tilde = static_cast<std::size_t>(at + in_block - text.data());
-                        std::size_t start = tilde;
-                        while (start > bound && is_blank(text[start - 1])) --start;
-                        if (start == 0 || text[start - 1] == '\n') {
+                        const auto tilde = static_cast<std::size_t>(
+                            at + (static_cast<const char*>(hit) - block) - text.data());
+                        const std::size_t start = line_start(tilde);
+                        if (start != std::string_view::npos) {
                             found = start;
                             return false;
                         }
-                        bound = tilde + 1;
                         p = static_cast<const char*>(hit) + 1;
                     }
                     return true;
@@ -200,7 +216,9 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
     const bool long_mapped = mapped && !header_only_ && bytes.size() >= kReleaseFrom;
     std::string rewritten;
     std::size_t skip = 0;
-    const bool rewrote = prepare_text(bytes, rewritten, skip, long_mapped ? file : nullptr);
+    Tildes tildes;
+    const bool rewrote = prepare_text(bytes, rewritten, skip, long_mapped ? file : nullptr,
+                                      long_mapped ? &tildes : nullptr);
     const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
     const MappedFile* through = long_mapped && !rewrote ? file : nullptr;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
@@ -260,7 +278,7 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
-                const std::size_t end = next_section_start(text, begin, through);
+                const std::size_t end = next_section_start(text, begin, through, tildes);
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
                     data = {body, line,      section.reference,
