@@ -553,9 +553,11 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
     const MappedFile* through = release ? format.file : nullptr;
-    run_both([&] { newlines[0] = count_line_ends(chunks[0].begin, chunks[0].end, through); },
-             [&] { newlines[1] = count_line_ends(chunks[1].begin, chunks[1].end, through); },
-             parallel);
+    const TextSurvey* survey = release ? format.survey : nullptr;
+    run_both(
+        [&] { newlines[0] = count_line_ends(chunks[0].begin, chunks[0].end, through, survey); },
+        [&] { newlines[1] = count_line_ends(chunks[1].begin, chunks[1].end, through, survey); },
+        parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
     for (int k = 0; k < 2; ++k) {

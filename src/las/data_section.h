@@ -28,6 +28,7 @@ struct DataFormat {
     // The mapping that holds the section, through whose file the passes that only count read it
     // (see scan_blocks); none: they look at the section in place.
     const MappedFile* file = nullptr;
+    const TextSurvey* survey = nullptr;  // of the text that holds the section, when at hand
 };
 
 // Values that logs commonly use for a gap although the file's NULL is another number.

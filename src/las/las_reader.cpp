@@ -98,11 +98,11 @@ SectionLine classify(std::string_view line) {
     return section;
 }
 
-// Start of the first line at or after `from` whose first non-blank character is ~. `tildes`:
+// Start of the first line at or after `from` whose first non-blank character is ~. `survey`:
 // where every ~ of `text` lies, when known; else `text` is searched, through its file when
 // `through` is the mapping that holds it (see scan_blocks).
 std::size_t next_section_start(std::string_view text, std::size_t from, const MappedFile* through,
-                               const Tildes& tildes) {
+                               const TextSurvey& survey) {
     if (from >= text.size()) return text.size();
     std::size_t bound = from;  // blanks before a ~ are walked back no further
     // The start of the line that the ~ at `tilde` opens; npos when it opens none.
@@ -113,9 +113,9 @@ std::size_t next_section_start(std::string_view text, std::size_t from, const Ma
         bound = tilde + 1;
         return std::string_view::npos;
     };
-    if (tildes.complete) {
-        for (auto t = std::lower_bound(tildes.at.begin(), tildes.at.end(), from);
-             t != tildes.at.end(); ++t) {
+    if (survey.tildes_complete) {
+        for (auto t = std::lower_bound(survey.tildes.begin(), survey.tildes.end(), from);
+             t != survey.tildes.end(); ++t) {
             const std::size_t start = line_start(*t);
             if (start != std::string_view::npos) return start;
         }
@@ -216,9 +216,9 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
     const bool long_mapped = mapped && !header_only_ && bytes.size() >= kReleaseFrom;
     std::string rewritten;
     std::size_t skip = 0;
-    Tildes tildes;
+    TextSurvey survey;
     const bool rewrote = prepare_text(bytes, rewritten, skip, long_mapped ? file : nullptr,
-                                      long_mapped ? &tildes : nullptr);
+                                      long_mapped ? &survey : nullptr);
     const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
     const MappedFile* through = long_mapped && !rewrote ? file : nullptr;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
@@ -278,7 +278,7 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
-                const std::size_t end = next_section_start(text, begin, through, tildes);
+                const std::size_t end = next_section_start(text, begin, through, survey);
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
                     data = {body, line,      section.reference,
@@ -288,7 +288,8 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
                 }
                 // Only a section that follows needs the line count (for its messages).
                 if (end < text.size()) {
-                    line += count_line_ends(body.data(), body.data() + body.size(), through);
+                    line += count_line_ends(body.data(), body.data() + body.size(), through,
+                                            through != nullptr ? &survey : nullptr);
                 }
                 pos = end;
                 current = SectionKind::unknown;
@@ -432,6 +433,7 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
         format = format_for(log.curves_.size());
         format.release_parsed = mapped && !rewrote;
         format.file = through;
+        if (through != nullptr) format.survey = &survey;
         if (options_.keep) {
             format.keep.resize(log.curves_.size());
             for (std::size_t c = 0; c < log.curves_.size(); ++c)

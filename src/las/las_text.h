@@ -1,10 +1,8 @@
 // Small text helpers shared by the LAS reader and writer (internal to the module).
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace las {
 
@@ -38,21 +36,14 @@ std::string to_utf8(std::string_view line);
 
 class MappedFile;
 
-// Where the ~ of a text lie (offsets, in order), found in the same pass as its lone CRs, so that
-// the search for a section need not read a long text again. Not `complete`: not known (too
-// many, or the text was rewritten).
-struct Tildes {
-    static constexpr std::size_t kMax = std::size_t{1} << 16;
-    std::vector<std::size_t> at;
-    bool complete = false;
-};
+struct TextSurvey;
 
 // Whole-file preparation before lines are split. Returns true and fills `out` when the text had
 // to be rewritten: UTF-16 (by its byte order mark, or by NULs beside the leading ~) becomes UTF-8;
 // lone CR line ends become LF. Otherwise `text` is usable as it is, after `skip` bytes (a UTF-8
 // byte order mark). `through`: the mapping that holds `text`, to be searched through its file
-// (see scan_blocks). `tildes`: filled for the text as usable, when it wasn't rewritten.
+// (see scan_blocks). `survey`: filled for the text as usable, when it wasn't rewritten.
 bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
-                  const MappedFile* through = nullptr, Tildes* tildes = nullptr);
+                  const MappedFile* through = nullptr, TextSurvey* survey = nullptr);
 
 }  // namespace las

@@ -109,7 +109,16 @@ void MappedFile::copy(const char* at, char* buffer, std::size_t size) const {
     if (done < size) std::memcpy(buffer + done, at + done, size - done);
 }
 
-std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through) {
+std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,
+                            const TextSurvey* survey) {
+    if (survey != nullptr && survey->lines_complete && begin <= end) {
+        // Whole blocks from the survey, the part of a block before each end read again.
+        const auto before = [&](const char* p) {
+            const std::size_t k = static_cast<std::size_t>(p - survey->text) / kScanBlock;
+            return survey->lines[k] + count_line_ends(survey->text + k * kScanBlock, p, through);
+        };
+        return before(end) - before(begin);
+    }
     std::size_t lines = 0;
     scan_blocks(begin, end, through, [&](const char* block, std::size_t size, const char*) {
         lines += count_byte(block, size, '\n');

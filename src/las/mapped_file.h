@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace las {
 
@@ -36,6 +37,8 @@ class MappedFile {
     std::string_view bytes_;
 };
 
+inline constexpr std::size_t kScanBlock = std::size_t{256} << 10;
+
 // Calls look(block, size, at) on [begin, end) a block at a time, in order, until it returns
 // false; `at` is where the block lies in the text. With `through`, the mapping that holds the
 // text, the blocks are read through its file into a small buffer: a search or a count over a
@@ -48,18 +51,30 @@ void scan_blocks(const char* begin, const char* end, const MappedFile* through, 
         look(begin, static_cast<std::size_t>(end - begin), begin);
         return;
     }
-    constexpr std::size_t kBlock = std::size_t{256} << 10;
-    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    const std::unique_ptr<char[]> buffer(new char[kScanBlock]);
     for (const char* at = begin; at < end;) {
-        const std::size_t size = std::min(kBlock, static_cast<std::size_t>(end - at));
+        const std::size_t size = std::min(kScanBlock, static_cast<std::size_t>(end - at));
         through->copy(at, buffer.get(), size);
         if (!look(static_cast<const char*>(buffer.get()), size, at)) return;
         at += size;
     }
 }
 
-// The count of LF in [begin, end), read as scan_blocks does.
-std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through);
+// What one pass over a long text found, so that no later pass need read it all again: where
+// its ~ lie, and its line ends before each of the blocks of scan_blocks.
+struct TextSurvey {
+    static constexpr std::size_t kMaxTildes = std::size_t{1} << 16;
+    const char* text = nullptr;
+    std::vector<std::size_t> tildes;  // offsets in order; complete unless too many
+    bool tildes_complete = false;
+    std::vector<std::size_t> lines;  // LF before offset k * kScanBlock, for each k to the end
+    bool lines_complete = false;
+};
+
+// The count of LF in [begin, end), read as scan_blocks does; taken from `survey` when it
+// covers the text.
+std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,
+                            const TextSurvey* survey = nullptr);
 
 // A regular file read from its start in blocks, for a reader that may stop early.
 class FileBlocks {

@@ -84,54 +84,59 @@ std::string from_utf16(std::string_view bytes, bool little_endian) {
 }
 
 // Lone CRs (old Mac files) become LF; CR LF stays, the reader treats its CR as a blank.
-// `through`: the mapping that holds `text`, read through its file (see scan_blocks). `tildes`:
+// `through`: the mapping that holds `text`, read through its file (see scan_blocks). `survey`:
 // filled in the same pass.
 bool has_lone_cr(std::string_view text, const MappedFile* through = nullptr,
-                 Tildes* tildes = nullptr) {
+                 TextSurvey* survey = nullptr) {
     bool lone = false;
     bool cr_last = false;  // the block before ended with a CR
-    if (tildes != nullptr) *tildes = {{}, true};
-    scan_blocks(text.data(), text.data() + text.size(), through,
-                [&](const char* p, std::size_t size, const char* at) {
-                    const char* end = p + size;
-                    if (tildes != nullptr && tildes->complete) {
-                        for (const char* t = p;; ++t) {
-                            t = static_cast<const char*>(
-                                std::memchr(t, '~', static_cast<std::size_t>(end - t)));
-                            if (t == nullptr) break;
-                            if (tildes->at.size() == Tildes::kMax) {
-                                *tildes = {};
-                                break;
-                            }
-                            tildes->at.push_back(static_cast<std::size_t>(at - text.data()) +
-                                                 static_cast<std::size_t>(t - p));
-                        }
+    if (survey != nullptr) *survey = {text.data(), {}, true, {0}, true};
+    scan_blocks(
+        text.data(), text.data() + text.size(), through,
+        [&](const char* p, std::size_t size, const char* at) {
+            const char* end = p + size;
+            if (survey != nullptr) {
+                survey->lines.push_back(survey->lines.back() + count_line_ends(p, end, nullptr));
+            }
+            if (survey != nullptr && survey->tildes_complete) {
+                for (const char* t = p;; ++t) {
+                    t = static_cast<const char*>(
+                        std::memchr(t, '~', static_cast<std::size_t>(end - t)));
+                    if (t == nullptr) break;
+                    if (survey->tildes.size() == TextSurvey::kMaxTildes) {
+                        survey->tildes = {};
+                        survey->tildes_complete = false;
+                        break;
                     }
-                    if (cr_last) {
-                        cr_last = false;
-                        if (*p != '\n') {
-                            lone = true;
-                            return false;
-                        }
-                        ++p;
-                    }
-                    while (p < end) {
-                        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-                        if (cr == nullptr) return true;
-                        p = static_cast<const char*>(cr);
-                        if (p + 1 == end) {
-                            cr_last = true;
-                            return true;
-                        }
-                        if (p[1] != '\n') {
-                            lone = true;
-                            return false;
-                        }
-                        p += 2;
-                    }
+                    survey->tildes.push_back(static_cast<std::size_t>(at - text.data()) +
+                                             static_cast<std::size_t>(t - p));
+                }
+            }
+            if (cr_last) {
+                cr_last = false;
+                if (*p != '\n') {
+                    lone = true;
+                    return false;
+                }
+                ++p;
+            }
+            while (p < end) {
+                const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+                if (cr == nullptr) return true;
+                p = static_cast<const char*>(cr);
+                if (p + 1 == end) {
+                    cr_last = true;
                     return true;
-                });
-    if ((lone || cr_last) && tildes != nullptr) *tildes = {};
+                }
+                if (p[1] != '\n') {
+                    lone = true;
+                    return false;
+                }
+                p += 2;
+            }
+            return true;
+        });
+    if ((lone || cr_last) && survey != nullptr) *survey = {};
     return lone || cr_last;
 }
 
@@ -174,8 +179,8 @@ std::string to_utf8(std::string_view line) {
 }
 
 bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
-                  const MappedFile* through, Tildes* tildes) {
-    if (tildes != nullptr) *tildes = {};
+                  const MappedFile* through, TextSurvey* survey) {
+    if (survey != nullptr) *survey = {};
     skip = 0;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     bool rewritten = false;
@@ -201,7 +206,7 @@ bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
         return true;
     }
     const std::string_view body = text.substr(skip);
-    if (!has_lone_cr(body, through, tildes)) return false;
+    if (!has_lone_cr(body, through, survey)) return false;
     out = without_lone_cr(body);
     skip = 0;
     return true;
