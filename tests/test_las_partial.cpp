@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -487,5 +488,63 @@ TEST(LasKeep, LongRows) {
         longer += "\n";
         const std::string error = error_of([&] { las::parse_las(longer, "well.las", options); });
         EXPECT_EQ(error, "well.las: line 265: 61 values where 60 curves are declared");
+    }
+}
+
+// A file of the size whose pages the reader gives back, where the searches and line counts
+// before the parse read through the file in blocks: the same log, warnings and errors as the
+// same text read from memory. CR LF pairs and a ~ inside a row fall across block edges.
+TEST(LasKeep, LongFileSearchedThroughItsFile) {
+    test_support::ScopedWorkDir dir("varendo-las-keep");
+    std::string rows;
+    rows.reserve((std::size_t{130} << 20) + 1024);
+    for (std::size_t row = 0; rows.size() < (std::size_t{129} << 20); ++row) {
+        rows += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5 " +
+                (row == 3000001 ? std::string("a~b") : std::to_string(row * 7 % 10007)) +
+                (row % 3 == 0 ? "\r\n" : " \r\n");
+    }
+    const std::string head = "~V\r\n VERS. 2.0 :\r\n~C\r\n DEPT.M :\r\n A.u :\r\n B.u :\r\n~A\r\n";
+    const std::string after = "\r\n  # note\r\n \t~Other\r\n text ~ with a tilde\r\n";
+    const struct {
+        const char* name;
+        std::string tail;
+    } cases[] = {
+        {"dropped last row", "7.5 8\r\n" + after},
+        {"row of the wrong size", "7.5 8\r\n1 2 3\r\n" + after},
+        {"lone CR at the end", "7.5 8 9\r\n" + after + "\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = head + rows + c.tail;
+        ASSERT_GE(text.size(), las::kReleaseFrom);
+        const fs::path path = dir.path() / "long.las";
+        test_support::write_file(path, text);
+        struct Read {
+            std::vector<std::string> warnings;
+            std::optional<las::LasLog> log;
+            std::string error;
+        } memory, file;
+        const auto read = [](Read& r, const auto& how) {
+            las::ReadOptions options;
+            options.warnings = &r.warnings;
+            try {
+                r.log = how(options);
+            } catch (const las::LasError& e) {
+                r.error = e.what();
+            }
+        };
+        read(memory,
+             [&](const las::ReadOptions& o) { return las::parse_las(text, path.string(), o); });
+        read(file, [&](const las::ReadOptions& o) { return las::read_las(path, o); });
+        EXPECT_EQ(file.error, memory.error);
+        EXPECT_EQ(file.warnings, memory.warnings);
+        ASSERT_EQ(file.log.has_value(), memory.log.has_value());
+        if (!memory.log) continue;
+        EXPECT_EQ(file.log->other_text(), memory.log->other_text());
+        EXPECT_EQ(file.log->row_count(), memory.log->row_count());
+        for (std::size_t i = 0; i < memory.log->curves().size(); ++i) {
+            EXPECT_TRUE(same_bits(file.log->curves()[i].values, memory.log->curves()[i].values))
+                << i;
+        }
     }
 }

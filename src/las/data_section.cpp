@@ -244,20 +244,6 @@ std::string count_text(std::size_t values, std::size_t curves) {
            std::to_string(curves) + (curves == 1 ? " curve is" : " curves are") + " declared";
 }
 
-// Line ends in [begin, end), given back behind the count.
-std::size_t count_lines(const char* begin, const char* end, bool release_parsed) {
-    PageRelease release(begin, release_parsed);
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::size_t lines = 0;
-    for (const char* p = begin; p < end;) {
-        const char* stop = static_cast<std::size_t>(end - p) > kPiece ? p + kPiece : end;
-        lines += static_cast<std::size_t>(std::count(p, stop, '\n'));
-        p = stop;
-        release.behind(p);
-    }
-    return lines;
-}
-
 struct Rows {
     std::size_t count = 0;            // rows stored
     std::size_t bad_line = 0;         // line number of the first row of the wrong size, 0 when none
@@ -566,8 +552,12 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     // a row takes a line and at least one byte per curve.
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
-    run_both([&] { newlines[0] = count_lines(chunks[0].begin, chunks[0].end, release); },
-             [&] { newlines[1] = count_lines(chunks[1].begin, chunks[1].end, release); }, parallel);
+    const MappedFile* through = release ? format.file : nullptr;
+    const TextSurvey* survey = release ? format.survey : nullptr;
+    run_both(
+        [&] { newlines[0] = count_line_ends(chunks[0].begin, chunks[0].end, through, survey); },
+        [&] { newlines[1] = count_line_ends(chunks[1].begin, chunks[1].end, through, survey); },
+        parallel);
     chunks[0].first_line = first_line;
     chunks[1].first_line = first_line + newlines[0];
     for (int k = 0; k < 2; ++k) {

@@ -25,6 +25,10 @@ struct DataFormat {
     // given back (see PageRelease), for a section of `release_from` bytes or more.
     bool release_parsed = false;
     std::size_t release_from = kReleaseFrom;
+    // The mapping that holds the section, through whose file the passes that only count read it
+    // (see scan_blocks); none: they look at the section in place.
+    const MappedFile* file = nullptr;
+    const TextSurvey* survey = nullptr;  // of the text that holds the section, when at hand
 };
 
 // Values that logs commonly use for a gap although the file's NULL is another number.

@@ -98,27 +98,48 @@ SectionLine classify(std::string_view line) {
     return section;
 }
 
-// Start of the first line at or after `from` whose first non-blank character is ~. Searched a
-// piece at a time, so that `release` gives the pages behind the search back.
-std::size_t next_section_start(std::string_view text, std::size_t from, bool release) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    PageRelease behind(text.data() + std::min(from, text.size()), release);
+// Start of the first line at or after `from` whose first non-blank character is ~. `survey`:
+// where every ~ of `text` lies, when known; else `text` is searched, through its file when
+// `through` is the mapping that holds it (see scan_blocks).
+std::size_t next_section_start(std::string_view text, std::size_t from, const MappedFile* through,
+                               const TextSurvey& survey) {
+    if (from >= text.size()) return text.size();
     std::size_t bound = from;  // blanks before a ~ are walked back no further
-    while (from < text.size()) {
-        const std::size_t stop = text.size() - from > kPiece ? from + kPiece : text.size();
-        const void* hit = std::memchr(text.data() + from, '~', stop - from);
-        if (hit == nullptr) {
-            from = stop;
-            behind.behind(text.data() + from);
-            continue;
-        }
-        const auto tilde = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    // The start of the line that the ~ at `tilde` opens; npos when it opens none.
+    const auto line_start = [&](std::size_t tilde) {
         std::size_t start = tilde;
         while (start > bound && is_blank(text[start - 1])) --start;
         if (start == 0 || text[start - 1] == '\n') return start;
-        from = bound = tilde + 1;
+        bound = tilde + 1;
+        return std::string_view::npos;
+    };
+    if (survey.tildes_complete) {
+        for (auto t = std::lower_bound(survey.tildes.begin(), survey.tildes.end(), from);
+             t != survey.tildes.end(); ++t) {
+            const std::size_t start = line_start(*t);
+            if (start != std::string_view::npos) return start;
+        }
+        return text.size();
     }
-    return text.size();
+    std::size_t found = text.size();
+    scan_blocks(text.data() + from, text.data() + text.size(), through,
+                [&](const char* block, std::size_t size, const char* at) {
+                    for (const char* p = block; p < block + size;) {
+                        const void* hit =
+                            std::memchr(p, '~', static_cast<std::size_t>(block + size - p));
+                        if (hit == nullptr) return true;
+                        const auto tilde = static_cast<std::size_t>(
+                            at + (static_cast<const char*>(hit) - block) - text.data());
+                        const std::size_t start = line_start(tilde);
+                        if (start != std::string_view::npos) {
+                            found = start;
+                            return false;
+                        }
+                        p = static_cast<const char*>(hit) + 1;
+                    }
+                    return true;
+                });
+    return found;
 }
 
 bool is_fixed_well_item(std::string_view mnemonic) {
@@ -163,8 +184,8 @@ class Reader {
     Reader(std::string_view name, const ReadOptions& options, bool header_only = false)
         : name_(name), options_(options), header_only_(header_only) {}
 
-    // `mapped`: the bytes are a read-only mapping of the file, whose pages may be given back.
-    LasLog read(std::string_view bytes, bool mapped = false);
+    // `file`: the mapped file whose bytes these are, whose pages may be given back.
+    LasLog read(std::string_view bytes, const MappedFile* file = nullptr);
 
   private:
     [[noreturn]] void fail(const std::string& what) const { throw LasError(name_ + ": " + what); }
@@ -188,13 +209,18 @@ class Reader {
     bool header_only_;  // the text ends with the data's first row: read no values
 };
 
-LasLog Reader::read(std::string_view bytes, bool mapped) {
+LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
+    const bool mapped = file != nullptr && file->mapped();
+    // A long mapped text is searched and counted through the file, so that only the parse of its
+    // data touches the mapping, and gives the pages back behind it.
+    const bool long_mapped = mapped && !header_only_ && bytes.size() >= kReleaseFrom;
     std::string rewritten;
     std::size_t skip = 0;
-    const bool rewrote = prepare_text(bytes, rewritten, skip,
-                                      mapped && !header_only_ && bytes.size() >= kReleaseFrom);
+    TextSurvey survey;
+    const bool rewrote = prepare_text(bytes, rewritten, skip, long_mapped ? file : nullptr,
+                                      long_mapped ? &survey : nullptr);
     const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
-    const bool release = mapped && !rewrote && !header_only_ && text.size() >= kReleaseFrom;
+    const MappedFile* through = long_mapped && !rewrote ? file : nullptr;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
         fail("empty file");
     }
@@ -252,7 +278,7 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
             } else if (current == SectionKind::data || current == SectionKind::other_data) {
                 // Data runs to the next ~ line; it is found by a fast search, not line by line.
                 const std::size_t begin = std::min(pos, text.size());
-                const std::size_t end = next_section_start(text, begin, release);
+                const std::size_t end = next_section_start(text, begin, through, survey);
                 const std::string_view body = text.substr(begin, end - begin);
                 if (current == SectionKind::data && !data.found) {
                     data = {body, line,      section.reference,
@@ -262,7 +288,8 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
                 }
                 // Only a section that follows needs the line count (for its messages).
                 if (end < text.size()) {
-                    line += static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+                    line += count_line_ends(body.data(), body.data() + body.size(), through,
+                                            through != nullptr ? &survey : nullptr);
                 }
                 pos = end;
                 current = SectionKind::unknown;
@@ -405,6 +432,8 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
     if (data.found && !header_only_) {
         format = format_for(log.curves_.size());
         format.release_parsed = mapped && !rewrote;
+        format.file = through;
+        if (through != nullptr) format.survey = &survey;
         if (options_.keep) {
             format.keep.resize(log.curves_.size());
             for (std::size_t c = 0; c < log.curves_.size(); ++c)
@@ -435,7 +464,7 @@ LasLog Reader::read(std::string_view bytes, bool mapped) {
 
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
     const MappedFile file(path);
-    return Reader(path.string(), options).read(file.bytes(), file.mapped());
+    return Reader(path.string(), options).read(file.bytes(), &file);
 }
 
 namespace {

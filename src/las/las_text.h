@@ -34,11 +34,16 @@ namespace las {
 // Latin-1 for the printable range), as old Kansas and Norwegian files need.
 std::string to_utf8(std::string_view line);
 
+class MappedFile;
+
+struct TextSurvey;
+
 // Whole-file preparation before lines are split. Returns true and fills `out` when the text had
 // to be rewritten: UTF-16 (by its byte order mark, or by NULs beside the leading ~) becomes UTF-8;
 // lone CR line ends become LF. Otherwise `text` is usable as it is, after `skip` bytes (a UTF-8
-// byte order mark). `release`: `text` is a read-only file mapping whose pages the search may
-// give back (see PageRelease).
-bool prepare_text(std::string_view text, std::string& out, std::size_t& skip, bool release = false);
+// byte order mark). `through`: the mapping that holds `text`, to be searched through its file
+// (see scan_blocks). `survey`: filled for the text as usable, when it wasn't rewritten.
+bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
+                  const MappedFile* through = nullptr, TextSurvey* survey = nullptr);
 
 }  // namespace las

@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +21,29 @@ namespace {
 
 // MADV_POPULATE_READ (Linux 5.14), which older headers lack; older kernels refuse it harmlessly.
 constexpr int kPopulateRead = 22;
+
+// The count of `c` in [p, p + size): sixteen bytes a compare, where std::count takes one.
+std::size_t count_byte(const char* p, std::size_t size, char c) {
+    std::size_t total = 0;
+#if defined(__SSE2__)
+    // Per byte lane, a counter that 255 rounds can't overflow, then summed.
+    constexpr std::size_t kRounds = 255;
+    const __m128i needle = _mm_set1_epi8(c);
+    while (size >= 16) {
+        const std::size_t rounds = std::min(kRounds, size / 16);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t r = 0; r < rounds; ++r, p += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, needle));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        size -= rounds * 16;
+    }
+#endif
+    return total + static_cast<std::size_t>(std::count(p, p + size, c));
+}
 
 struct Descriptor {
     int fd;
@@ -43,6 +71,8 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         map_ = map;
         ::madvise(map_, size_, MADV_SEQUENTIAL);
         bytes_ = std::string_view(static_cast<const char*>(map_), size_);
+        fd_ = file.fd;
+        file.fd = -1;
         return;
     }
     copy_.resize(size_);
@@ -60,6 +90,41 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 
 MappedFile::~MappedFile() {
     if (map_ != nullptr) ::munmap(map_, size_);
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void MappedFile::copy(const char* at, char* buffer, std::size_t size) const {
+    std::size_t done = 0;
+    if (fd_ >= 0) {
+        const auto offset = static_cast<off_t>(at - bytes_.data());
+        while (done < size) {
+            const ssize_t n =
+                ::pread(fd_, buffer + done, size - done, offset + static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // A read that fails takes the bytes from the mapping itself.
+    if (done < size) std::memcpy(buffer + done, at + done, size - done);
+}
+
+std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,
+                            const TextSurvey* survey) {
+    if (survey != nullptr && survey->lines_complete && begin <= end) {
+        // Whole blocks from the survey, the part of a block before each end read again.
+        const auto before = [&](const char* p) {
+            const std::size_t k = static_cast<std::size_t>(p - survey->text) / kScanBlock;
+            return survey->lines[k] + count_line_ends(survey->text + k * kScanBlock, p, through);
+        };
+        return before(end) - before(begin);
+    }
+    std::size_t lines = 0;
+    scan_blocks(begin, end, through, [&](const char* block, std::size_t size, const char*) {
+        lines += count_byte(block, size, '\n');
+        return true;
+    });
+    return lines;
 }
 
 FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string()) {

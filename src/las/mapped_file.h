@@ -1,12 +1,15 @@
 // A regular file's bytes mapped read-only into memory (internal to the module).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace las {
 
@@ -22,12 +25,56 @@ class MappedFile {
     // The bytes are the mapping itself (not a copy read into memory).
     bool mapped() const { return map_ != nullptr; }
 
+    // Copies `size` bytes of the mapping from `at` into `buffer` through the file, which leaves the
+    // mapping's pages untouched (the page cache serves the read and counts to no process).
+    void copy(const char* at, char* buffer, std::size_t size) const;
+
   private:
+    int fd_ = -1;  // kept open for copy()
     void* map_ = nullptr;
     std::size_t size_ = 0;
     std::string copy_;  // when the file can't be mapped
     std::string_view bytes_;
 };
+
+inline constexpr std::size_t kScanBlock = std::size_t{256} << 10;
+
+// Calls look(block, size, at) on [begin, end) a block at a time, in order, until it returns
+// false; `at` is where the block lies in the text. With `through`, the mapping that holds the
+// text, the blocks are read through its file into a small buffer: a search or a count over a
+// long text then leaves none of its pages resident, and a pass that gives pages back behind it
+// (PageRelease) is the only one to touch them. Without, the text is looked at in place.
+template <class Look>
+void scan_blocks(const char* begin, const char* end, const MappedFile* through, Look&& look) {
+    if (begin >= end) return;
+    if (through == nullptr || !through->mapped()) {
+        look(begin, static_cast<std::size_t>(end - begin), begin);
+        return;
+    }
+    const std::unique_ptr<char[]> buffer(new char[kScanBlock]);
+    for (const char* at = begin; at < end;) {
+        const std::size_t size = std::min(kScanBlock, static_cast<std::size_t>(end - at));
+        through->copy(at, buffer.get(), size);
+        if (!look(static_cast<const char*>(buffer.get()), size, at)) return;
+        at += size;
+    }
+}
+
+// What one pass over a long text found, so that no later pass need read it all again: where
+// its ~ lie, and its line ends before each of the blocks of scan_blocks.
+struct TextSurvey {
+    static constexpr std::size_t kMaxTildes = std::size_t{1} << 16;
+    const char* text = nullptr;
+    std::vector<std::size_t> tildes;  // offsets in order; complete unless too many
+    bool tildes_complete = false;
+    std::vector<std::size_t> lines;  // LF before offset k * kScanBlock, for each k to the end
+    bool lines_complete = false;
+};
+
+// The count of LF in [begin, end), read as scan_blocks does; taken from `survey` when it
+// covers the text.
+std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,
+                            const TextSurvey* survey = nullptr);
 
 // A regular file read from its start in blocks, for a reader that may stop early.
 class FileBlocks {

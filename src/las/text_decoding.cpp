@@ -84,25 +84,60 @@ std::string from_utf16(std::string_view bytes, bool little_endian) {
 }
 
 // Lone CRs (old Mac files) become LF; CR LF stays, the reader treats its CR as a blank.
-// Searched a piece at a time, so that `release` gives the pages behind the search back.
-bool has_lone_cr(std::string_view text, bool release = false) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    PageRelease behind(p, release);
-    while (p < end) {
-        const char* stop = static_cast<std::size_t>(end - p) > kPiece ? p + kPiece : end;
-        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
-        if (cr == nullptr) {
-            p = stop;
-            behind.behind(p);
-            continue;
-        }
-        p = static_cast<const char*>(cr);
-        if (p + 1 == end || p[1] != '\n') return true;
-        p += 2;
-    }
-    return false;
+// `through`: the mapping that holds `text`, read through its file (see scan_blocks). `survey`:
+// filled in the same pass.
+bool has_lone_cr(std::string_view text, const MappedFile* through = nullptr,
+                 TextSurvey* survey = nullptr) {
+    bool lone = false;
+    bool cr_last = false;  // the block before ended with a CR
+    if (survey != nullptr) *survey = {text.data(), {}, true, {0}, true};
+    scan_blocks(
+        text.data(), text.data() + text.size(), through,
+        [&](const char* p, std::size_t size, const char* at) {
+            const char* end = p + size;
+            if (survey != nullptr) {
+                survey->lines.push_back(survey->lines.back() + count_line_ends(p, end, nullptr));
+            }
+            if (survey != nullptr && survey->tildes_complete) {
+                for (const char* t = p;; ++t) {
+                    t = static_cast<const char*>(
+                        std::memchr(t, '~', static_cast<std::size_t>(end - t)));
+                    if (t == nullptr) break;
+                    if (survey->tildes.size() == TextSurvey::kMaxTildes) {
+                        survey->tildes = {};
+                        survey->tildes_complete = false;
+                        break;
+                    }
+                    survey->tildes.push_back(static_cast<std::size_t>(at - text.data()) +
+                                             static_cast<std::size_t>(t - p));
+                }
+            }
+            if (cr_last) {
+                cr_last = false;
+                if (*p != '\n') {
+                    lone = true;
+                    return false;
+                }
+                ++p;
+            }
+            while (p < end) {
+                const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+                if (cr == nullptr) return true;
+                p = static_cast<const char*>(cr);
+                if (p + 1 == end) {
+                    cr_last = true;
+                    return true;
+                }
+                if (p[1] != '\n') {
+                    lone = true;
+                    return false;
+                }
+                p += 2;
+            }
+            return true;
+        });
+    if ((lone || cr_last) && survey != nullptr) *survey = {};
+    return lone || cr_last;
 }
 
 std::string without_lone_cr(std::string_view text) {
@@ -143,7 +178,9 @@ std::string to_utf8(std::string_view line) {
     return out;
 }
 
-bool prepare_text(std::string_view text, std::string& out, std::size_t& skip, bool release) {
+bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
+                  const MappedFile* through, TextSurvey* survey) {
+    if (survey != nullptr) *survey = {};
     skip = 0;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     bool rewritten = false;
@@ -169,7 +206,7 @@ bool prepare_text(std::string_view text, std::string& out, std::size_t& skip, bo
         return true;
     }
     const std::string_view body = text.substr(skip);
-    if (!has_lone_cr(body, release)) return false;
+    if (!has_lone_cr(body, through, survey)) return false;
     out = without_lone_cr(body);
     skip = 0;
     return true;
