@@ -36,26 +36,43 @@ struct CommandRun {
     std::string out, err;
 };
 
-// Runs the command in the current directory, its two output streams into files.
-CommandRun run(const std::vector<std::string>& args) {
+// Starts the command in the current directory without waiting; stdout and stderr into files.
+pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt") {
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
-    CommandRun r;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return r;
+    return pid;
+}
+
+// The exit status of a started run; a run still going after two minutes is killed (-1), so a
+// job that hangs fails its test instead of stalling the suite.
+int wait_exit(pid_t pid) {
     int status = 0;
+    for (int i = 0; i < 12000; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return -1;
+}
+
+// Runs the command in the current directory, its two output streams into files.
+CommandRun run(const std::vector<std::string>& args) {
+    CommandRun r;
+    const pid_t pid = start(args);
+    if (pid <= 0) return r;
+    r.exit_code = wait_exit(pid);
     r.out = read_file("stdout.txt");
     r.err = read_file("stderr.txt");
     fs::remove("stdout.txt");
@@ -294,37 +311,6 @@ using test_support::write_file;
 // The records of a report by input.
 std::map<std::string, batch::JobRecord> report_of(const std::string& path) {
     return batch::read_report(path);
-}
-
-// Starts the command in the current directory without waiting; stdout and stderr into files.
-pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt") {
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status of a started run; a run still going after two minutes is killed (-1), so a
-// job that hangs fails its test instead of stalling the suite.
-int wait_exit(pid_t pid) {
-    int status = 0;
-    for (int i = 0; i < 12000; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
 }
 
 // Opens the named pipe for writing once a reader has it open; -1 when none does in 30 s.
