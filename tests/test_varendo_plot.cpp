@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -151,6 +152,7 @@ class VarendoPlot : public ::testing::Test {
         std::vector<fs::path> found;
         if (!fs::exists("output_files")) return found;
         for (const auto& e : fs::directory_iterator("output_files")) found.push_back(e.path());
+        std::sort(found.begin(), found.end());
         return found;
     }
     test_support::ScopedWorkDir work_{"varendo-plot-cmd"};
@@ -400,6 +402,7 @@ TEST_F(VarendoPlot, FilesFromAListOrStandardInput) {
 
     // The list on standard input, alone: a list is never the stored input.
     write_file("stdin.txt", "# only comments\n\n");
+    const auto folders_before = stamp_folders();
     pid_t pid = -1;
     {
         std::vector<std::string> all = {program, "--files-from", "-"};
@@ -416,7 +419,7 @@ TEST_F(VarendoPlot, FilesFromAListOrStandardInput) {
     }
     EXPECT_EQ(wait_exit(pid), 0);
     EXPECT_EQ(read_file("stdout.txt"), "");
-    EXPECT_TRUE(stamp_folders().size() <= 1u);  // the first run's second only
+    EXPECT_EQ(stamp_folders(), folders_before);  // an empty list plots nothing
 
     r = run({"--files-from", "missing.txt"});
     EXPECT_EQ(r.exit_code, 2);
@@ -509,8 +512,9 @@ TEST_F(VarendoPlot, ACrashCostsOnlyItsOwnLog) {
             if (fd >= 0) close(fd);
         }
     } release;
-    // Once well.las is printed, the one worker has been handed stuck.las (right after the
-    // parent printed) and waits there for a writer that never comes: end it the hard way.
+    // Once well.las is printed, the one worker has been handed stuck.las (the parent hands out
+    // the next input before it prints) and waits there for a writer that never comes: end it
+    // the hard way.
     bool printed = false;
     for (int i = 0; i < 3000 && !printed; ++i) {  // at most 30 s
         printed = read_file("stdout.txt").find("well_summary.pdf\n") != std::string::npos;

@@ -230,12 +230,16 @@ class Pool {
             if (!w.job) continue;
             JobOutcome outcome;
             outcome.exit_code = exit_code;
-            finish_job(w, std::move(outcome));
+            const std::size_t index = close_job(w, outcome);
+            // The next input goes out before this one is reported: the worker need not wait
+            // for the report, and once a job is reported its worker holds the next one.
             hand_out(w);
+            callbacks_.finished(index, std::move(outcome));
         }
     }
 
-    void finish_job(Worker& w, JobOutcome&& outcome) {
+    // Moves the worker's job and what it printed into `outcome`; the job's index.
+    std::size_t close_job(Worker& w, JobOutcome& outcome) {
         outcome.out = std::move(w.out);
         outcome.err = std::move(w.err);
         w.out.clear();
@@ -244,7 +248,7 @@ class Pool {
         take_output_paths(outcome);
         const std::size_t index = *w.job;
         w.job.reset();
-        callbacks_.finished(index, std::move(outcome));
+        return index;
     }
 
     // The worker's process has ended (its result pipe is closed).
@@ -268,7 +272,8 @@ class Pool {
             w.out +=
                 "varendo-plot: the job ended by signal " + std::to_string(outcome.signal) + '\n';
         }
-        finish_job(w, std::move(outcome));
+        const std::size_t index = close_job(w, outcome);
+        callbacks_.finished(index, std::move(outcome));
     }
 
     const std::vector<std::string>& files_;
