@@ -6,6 +6,7 @@
 # batch. VARENDO_PLOT=/path/to/varendo-plot times another build of the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/plot_config.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-5}
 logs=100
@@ -21,38 +22,7 @@ program=$(realpath "$VARENDO_PLOT")
 work=$(mktemp -d /tmp/varendo-bench-batch-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/input_files"
-cp "$root/demo/ornel.png" "$work/"
-cat >"$work/config.txt" <<'CONFIG'
-[INPUT]
-type = LAS
-directory = input_files
-file = log001.las
-[OUTPUT]
-directory = output_files
-[CURVES]
-index = DEPT
-[TRACKS]
-number = 2
-[TRACK1]
-plots = 2
-scale = linear
-type = auto
-chan1 = C1
-chan2 = C2
-usermin = 0
-usermax = 1
-[TRACK2]
-plots = 2
-scale = log
-type = res
-chan1 = C3
-chan2 = C7
-usermin = 0
-usermax = 1
-[DEPTHS]
-min = 0
-max = 1000000
-CONFIG
+write_plot_config "$work" log001.las "C1 C2 C3 C7" res 0 1000000
 "$build/generate_las" 5000 12 "$work/input_files/log001.las" >/dev/null
 names=(log001.las)
 for i in $(seq 2 $logs); do

@@ -9,7 +9,8 @@
 # test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+. "$root/bench/plot_config.sh"
+build=$(cd "${1:-$root/build}" && pwd)
 rows=${2:-20000000}
 limit=${3:-1800}
 mem_mib=${4:-}
@@ -30,44 +31,9 @@ work=$(mktemp -d /tmp/varendo_plot_${rows}.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/input_files"
 ln -s "$log" "$work/input_files/long.las"
-cp "$root/demo/ornel.png" "$work/"
 # The whole log in the depth window; C1 runs up to 150, C2 up to 3 (see generate_las.cpp).
-stop=$(awk -v n="$rows" 'BEGIN { printf "%.4f", 1000 + 0.1524 * (n > 0 ? n - 1 : 0) }')
-cat >"$work/config.txt" <<EOF
-[INPUT]
-type = LAS
-directory = input_files
-file = long.las
-[OUTPUT]
-directory = output_files
-[CURVES]
-index = DEPT
-c1 = C1
-c2 = C2
-c3 = C2
-c4 = C1
-[TRACKS]
-number = 2
-[TRACK1]
-plots = 2
-scale = linear
-type = auto
-chan1 = C1
-chan2 = C2
-usermin = 0
-usermax = 150
-[TRACK2]
-plots = 2
-scale = log
-type = auto
-chan1 = C2
-chan2 = C1
-usermin = 0.1
-usermax = 1000
-[DEPTHS]
-min = 1000
-max = $stop
-EOF
+stop=$(generated_last_depth "$rows")
+write_plot_config "$work" long.las "C1 C2 C2 C1" auto 1000 "$stop"
 
 echo "log: $log ($(du -h "$log" | cut -f1)), depth window 1000 to $stop" >&2
 status=0

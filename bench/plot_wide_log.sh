@@ -7,6 +7,7 @@
 # test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/plot_config.sh"
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-11}
 rows=${3:-20000}
@@ -21,43 +22,7 @@ for curves in 300 5; do
     dir=$work/w$curves
     mkdir -p "$dir/input_files"
     ln -s "$log" "$dir/input_files/log.las"
-    cp "$root/demo/ornel.png" "$dir/"
-    stop=$(awk -v n="$rows" 'BEGIN { printf "%.4f", 1000 + 0.1524 * (n > 0 ? n - 1 : 0) }')
-    cat >"$dir/config.txt" <<CONFIG
-[INPUT]
-type = LAS
-directory = input_files
-file = log.las
-[OUTPUT]
-directory = output_files
-[CURVES]
-index = DEPT
-c1 = C1
-c2 = C2
-c3 = C3
-c4 = C4
-[TRACKS]
-number = 2
-[TRACK1]
-plots = 2
-scale = linear
-type = auto
-chan1 = C1
-chan2 = C2
-usermin = 0
-usermax = 150
-[TRACK2]
-plots = 2
-scale = log
-type = auto
-chan1 = C3
-chan2 = C4
-usermin = 0.1
-usermax = 1000
-[DEPTHS]
-min = 1000
-max = $stop
-CONFIG
+    write_plot_config "$dir" log.las "C1 C2 C3 C4" auto 1000 "$(generated_last_depth "$rows")"
 done
 
 # One timed run in DIR: seconds on stdout. Each run gets an output folder of its own.
