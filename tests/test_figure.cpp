@@ -313,7 +313,7 @@ TEST_F(FigureTest, OutputFolderIsMadeWithItsParentsAndMayExist) {
 
     // A folder of the same second exists already: it is taken as it is.
     const std::time_t now = std::time(nullptr);
-    for (int ahead = 0; ahead < 5; ++ahead) {
+    for (int ahead = 0; ahead < 30; ++ahead) {
         const fs::path folder = fs::path("a/b") / stamp_at(now + ahead);
         fs::create_directories(folder);
         std::ofstream(folder / "keep.txt").put('x');
@@ -341,9 +341,9 @@ TEST_F(FigureTest, UnwritableFilesFailNamingTheFile) {
     for (const std::string blocked : {"well_summary.jpg", "well_summary.pdf"}) {
         SCOPED_TRACE(blocked);
         fs::remove_all("output_files");
-        // The stamp folder is named when the figure is drawn: block the next few seconds.
+        // The stamp folder is named when the figure is drawn: block the next half minute.
         const std::time_t now = std::time(nullptr);
-        for (int ahead = 0; ahead < 5; ++ahead) {
+        for (int ahead = 0; ahead < 30; ++ahead) {
             fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
         }
         testing::internal::CaptureStdout();
