@@ -667,36 +667,42 @@ TEST_F(TempDir, FullDiskNeverCutsAFileRewrittenInPlace) {
             const fs::path file = disk / "config.txt";
             const fs::path other = disk / "link.txt";
             const fs::path filler = disk / "filler";
-            write_file(file, kSample);
-            fs::create_hard_link(file, other);
             ConfigStore bigger;
             bigger.load_text(long_settings());
+            std::string wrong;
+
+            write_file(file, kSample);
+            fs::create_hard_link(file, other);
             fill_disk(filler);
             if (auto outcome = save_outcome(bigger, file); outcome != "refused")
-                return "full disk, hard link: " + outcome;
-            if (auto wrong = one_file_with({file, other}, kSample); !wrong.empty())
-                return "full disk, hard link: " + wrong;
+                wrong += "full disk, hard link: " + outcome + "\n";
+            if (auto w = one_file_with({file, other}, kSample); !w.empty())
+                wrong += "full disk, hard link: " + w + "\n";
             fs::remove(filler);
             if (auto outcome = save_outcome(bigger, file); outcome != "saved")
-                return "room again, hard link: " + outcome;
-            if (auto wrong = one_file_with({file, other}, bigger.to_text()); !wrong.empty())
-                return "room again, hard link: " + wrong;
+                wrong += "room again, hard link: " + outcome + "\n";
+            if (auto w = one_file_with({file, other}, bigger.to_text()); !w.empty())
+                wrong += "room again, hard link: " + w + "\n";
 
-            // A lone file in a folder that only its owner, now 'nobody', may not write.
+            // A lone file in a folder that its owner, now 'nobody', may not write.
             fs::remove(other);
+            fs::remove(file);
             write_file(file, kSample);
             fill_disk(filler);
             constexpr uid_t nobody = 65534;
             if (::chown(file.c_str(), nobody, nobody) != 0 ||
                 ::chown(disk.c_str(), nobody, nobody) != 0)
-                return "cannot hand the folder to nobody";
+                return wrong + "cannot hand the folder to nobody";
             fs::permissions(disk, fs::perms::owner_read | fs::perms::owner_exec);
             if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                return "cannot become nobody";
+                return wrong + "cannot become nobody";
             if (auto outcome = save_outcome(bigger, file); outcome != "refused")
-                return "full disk, read-only folder: " + outcome;
-            if (read_file(file) != kSample) return "full disk, read-only folder: the file changed";
-            return "";
+                wrong += "full disk, read-only folder: " + outcome + "\n";
+            if (read_file(file) != kSample) {
+                wrong += "full disk, read-only folder: the file holds " +
+                         std::to_string(read_file(file).size()) + " bytes\n";
+            }
+            return wrong;
         },
         failure);
     if (!ran) GTEST_SKIP() << "no small tmpfs can be mounted here (" << failure << ")";
