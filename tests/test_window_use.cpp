@@ -315,8 +315,9 @@ class TestWindowUse : public QObject {
         QPointer<QMessageBox> dialog = window()->findChild<QMessageBox*>();
         QTRY_VERIFY(dialog->isVisible());
         QCOMPARE(dialog->textFormat(), Qt::PlainText);
-        QCOMPARE(dialog->text(), QString("<b>input_files/a&b.las</b> could not be plotted."));
-        QVERIFY(dialog->informativeText().contains("Missing Argument : 'GRX'"));
+        QCOMPARE(dialog->text(), QString("<b>input_files/a&b.las</b> could not be plotted.\n\n"
+                                         "Config File Error !\n\n\tMissing Argument : 'GRX'\n\n"
+                                         "Error!"));
         QVERIFY(dialog->isModal());
         QTRY_COMPARE(QApplication::activeModalWidget(), dialog.data());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(),

@@ -27,10 +27,10 @@ QMessageBox* make_failure_dialog(QWidget* parent, const QString& text, const QSt
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setIcon(QMessageBox::Critical);
     dialog->setWindowTitle(to_q(log_plot_get_version()));
-    // Plain text: a file name may hold '<' or '&', which rich text would take as markup.
+    // Plain text: a file name may hold '<' or '&', which rich text would take as markup. The
+    // details share the one label, since QMessageBox's informative text has no plain format.
     dialog->setTextFormat(Qt::PlainText);
-    dialog->setText(text);
-    if (!details.isEmpty()) dialog->setInformativeText(details);
+    dialog->setText(details.isEmpty() ? text : text + "\n\n" + details);
     // Selectable by the mouse only: keyboard selection would take Return from the button.
     dialog->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // One button, the default and the escape button alike: Return and Escape both close.

@@ -11,7 +11,8 @@ class QWidget;
 namespace gui {
 
 // A dialog over `parent` (nullptr: on its own) titled with the product title, holding `text`
-// (plain text, selectable) and `details` under it, with one button; Return and Escape close it.
+// and, after an empty line, `details` (plain text, selectable), with one button; Return and
+// Escape close it.
 // Not yet shown; it deletes itself when closed.
 QMessageBox* make_failure_dialog(QWidget* parent, const QString& text, const QString& details = {});
 
