@@ -134,9 +134,9 @@ QComboBox* add_list(const char* name, const QStringList& entries, int row, int c
     return list;
 }
 
-// Return and Enter press a focused button, as Space does. The buttons stay without auto-default
-// (which would draw them larger and make Return in a text field press one): only the button
-// that has the focus takes these keys.
+// Return and Enter press a focused button, as Space does. Auto-default would do that too, but it
+// also changes how a style sizes and draws the button; a filter leaves the look as it is and
+// acts only for the button that has the focus (Return in a text field presses nothing).
 class PressOnReturn : public QObject {
   public:
     using QObject::QObject;
