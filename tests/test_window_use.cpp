@@ -69,6 +69,13 @@ void wheel_over(QWidget* target, int notches) {
     qApp->notify(window()->windowHandle(), &wheel);
 }
 
+// Where a key pressed in `dialog` goes: its focused widget, or the dialog itself where the
+// platform hasn't given it the focus (offscreen).
+QWidget* inside(QWidget* dialog) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && dialog->isAncestorOf(focus) ? focus : dialog;
+}
+
 struct Shown {
     QString text;
     QString details;
@@ -320,10 +327,45 @@ class TestWindowUse : public QObject {
                                          "Error!"));
         QVERIFY(dialog->isModal());
         QTRY_COMPARE(QApplication::activeModalWidget(), dialog.data());
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(),
-                        Qt::Key(key));
+        QTest::keyClick(inside(dialog), Qt::Key(key));
         QTRY_VERIFY(!dialog);
         QVERIFY(window()->isVisible());
+    }
+
+    // A failed plot pressed from the keyboard: the real dialog comes up over the window with the
+    // job's report, Return closes it and the window goes on; the plot that then succeeds shows
+    // none.
+    void failed_plot_shows_the_dialog() {
+        start();
+        gui::set_failure_dialog_for_testing(nullptr);
+        auto* input = widget<QLineEdit>("input_file_entry");
+        auto* plot = widget<QPushButton>("plot_button");
+        input->setText("missing.las");
+        plot->setFocus();
+        {
+            ConsoleCapture console;
+            QTest::keyClick(plot, Qt::Key_Return);
+        }
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        QPointer<QMessageBox> dialog =
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->parentWidget(), window());
+        QVERIFY2(dialog->text().startsWith("input_files/missing.las could not be plotted.\n\n"
+                                           "Config File Error !"),
+                 qPrintable(dialog->text()));
+        QVERIFY(dialog->text().endsWith("\nError!"));
+        QTest::keyClick(inside(dialog), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(widget<QLineEdit>("msg_entry")->text(), QString("All inputs are valid"));
+
+        input->setText("demo.las");
+        plot->setFocus();
+        {
+            ConsoleCapture console;
+            QTest::keyClick(plot, Qt::Key_Return);
+        }
+        QTest::qWait(200);
+        QVERIFY(window()->findChildren<QMessageBox*>().isEmpty());
     }
 
     // The waiting form, for a caller without an event loop: returns once the user closes it.
