@@ -64,12 +64,15 @@ std::string last_lines(std::string text, int count = 12) {
     return start == std::string::npos || start == text.size() ? text : text.substr(start + 1);
 }
 
-int report_failure(int argc, char** argv, const std::string& what, const std::string& details) {
+int report_failure(char** argv, const std::string& what, const std::string& details) {
     std::cerr << "varendo-launcher: " << what << '\n';
     if (!details.empty()) std::cerr << details << '\n';
     // Without a display Qt could only abort: the console line is all there is.
     if (!has_display()) return exit_failed;
-    QApplication app(argc, argv);
+    // Qt is handed the program's name alone, so that no argument acts as one of its options.
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
     QMessageBox box(QMessageBox::Critical, "Varendo", QString::fromStdString(what));
     box.setWindowIcon(QIcon::fromTheme("varendo"));
     if (!details.empty()) box.setInformativeText(QString::fromStdString(details));
@@ -83,19 +86,24 @@ int report_failure(int argc, char** argv, const std::string& what, const std::st
 int main(int argc, char** argv) {
     const fs::path bin = own_folder(argc > 0 ? argv[0] : "varendo-launcher");
     const fs::path folder = launcher::working_folder();
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);  // a folder removed under us has none
 
     switch (launcher::folder_state(folder)) {
         case launcher::FolderState::not_a_folder:
-            return report_failure(argc, argv,
+            return report_failure(argv,
                                   "Varendo can't start: " + folder.string() +
                                       " is a file, not a folder. Move it away and start again.",
                                   "");
         case launcher::FolderState::to_lay_out: {
-            const launcher::ChildOutcome demo = launcher::run_child(
-                {bin / "varendo-plot", {"--demo", folder.string()}, fs::current_path(), false, {}});
+            const launcher::ChildOutcome demo = launcher::run_child({bin / "varendo-plot",
+                                                                     {"--demo", folder.string()},
+                                                                     ec ? fs::path("/") : here,
+                                                                     false,
+                                                                     {}});
             if (demo.exit_status != 0 || demo.signal_number != 0) {
                 return report_failure(
-                    argc, argv,
+                    argv,
                     "Varendo can't lay out its working folder " + folder.string() +
                         " (varendo-plot --demo: " + launcher::describe_exit(demo) + ").",
                     last_lines(demo.output));
@@ -114,7 +122,7 @@ int main(int argc, char** argv) {
     if (window.exit_status != 0 || window.signal_number != 0) {
         // The window's last words may lack a line end ("Press Enter...").
         if (!window.output.empty() && window.output.back() != '\n') std::cout << std::endl;
-        return report_failure(argc, argv,
+        return report_failure(argv,
                               "The Varendo window stopped in " + folder.string() + " (" +
                                   launcher::describe_exit(window) + ").",
                               last_lines(window.output));
