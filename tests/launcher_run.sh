@@ -74,6 +74,7 @@ before=$(snapshot "$work/empty_home/Varendo")
 run empty_home
 laid_out empty_home "$work/empty_home/Varendo"
 [ "$(snapshot "$work/empty_home/Varendo")" = "$before" ] || fail "a second start changed the folder"
+! grep -q 'laid out' "$work/empty_home.out" || fail "a second start laid the folder out again"
 mkdir -p "$work/edited/Varendo/input_files" "$work/edited/Varendo/output_files/20260101_000000"
 cp "$source/demo/ornel.png" "$work/edited/Varendo/"
 sed 's/^min = .*/min = 1200/' "$source/demo/config.txt" >"$work/edited/Varendo/config.txt"
