@@ -1,9 +1,10 @@
-# What `cmake --install` lays out: the three programs, their manual pages and the demo working
-# directory; no test, benchmark or generator. The Debian package (scripts/package.sh) adds its
+# What `cmake --install` lays out: the three programs and the launcher of the desktop menu,
+# their manual pages, the demo working directory, the menu entry with its icon and software-
+# centre metadata, and the bash completions; no test, benchmark or generator. The Debian package (scripts/package.sh) adds its
 # copyright and changelog, which a plain install leaves out.
 include(GNUInstallDirs)
 
-foreach(program varendo varendo-plot varendo-las)
+foreach(program varendo varendo-plot varendo-las varendo-launcher)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
         set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
@@ -25,6 +26,19 @@ install(DIRECTORY demo/input_files DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo/
 if(EXISTS ${PROJECT_SOURCE_DIR}/scripts/slurm-batch.sh)
     install(PROGRAMS scripts/slurm-batch.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo)
 endif()
+
+# The desktop menu: its entry starts varendo-launcher; the icon in the sizes drawn; the
+# AppStream metainfo for software centres, named after its component id.
+install(FILES packaging/desktop/varendo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 48x48 128x128 256x256)
+    install(FILES packaging/icons/hicolor/${size}/apps/varendo.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+endforeach()
+install(FILES packaging/desktop/example.c_seed_66615b5e.varendo.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# bash-completion loads a command's file by the command's name when it is first completed.
+install(FILES packaging/completion/varendo-plot packaging/completion/varendo-las
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # Only in the package: Debian's copyright file and changelog.
 set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package (programs, manual pages, demo; installed under /usr) with CPack
+# Builds the Debian package (programs, manual pages, demo, menu entry; installed under /usr) with CPack
 # from build/, checks it with lintian and prints the path of the .deb on the last line.
 #   scripts/package.sh
 # Lintian's warnings are shown; an error fails the script.
@@ -7,13 +7,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 
-# dpkg-shlibdeps (dpkg-dev) works out Depends; CPack finds the programs to scan with file.
-"$root/scripts/setup.sh" dpkg-dev lintian file
+# dpkg-shlibdeps (dpkg-dev) works out Depends; CPack finds the programs to scan with file;
+# scripts/check-package.sh validates the menu entry and the metainfo with the last two.
+"$root/scripts/setup.sh" dpkg-dev lintian file desktop-file-utils appstream
 # Incremental over the suite's build (after scripts/test.sh nothing is left to build), and
 # only what the package holds: CPack then installs without building the tests and benchmarks.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     >/dev/null
-cmake --build "$build" -j "$(nproc)" --target varendo varendo-plot varendo-las man_pages \
+cmake --build "$build" -j "$(nproc)" --target varendo varendo-plot varendo-las varendo-launcher man_pages \
     debian_changelog >/dev/null
 
 out=$build/package

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, lays out the demo working directory in build/demo-run/
-# (copied from demo/ the first time, kept afterwards) and starts the program there.
+# Installs what is missing, builds the programs, lays out the demo working directory in
+# build/demo-run/ (copied from demo/ the first time, kept afterwards) and starts the program
+# there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build"
+# The three programs only, in Release: the tests and benchmarks are scripts/test.sh's to build,
+# and on a fresh clone they are most of the build's time.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build" -j "$(nproc)" --target varendo varendo-plot varendo-las
 
 run_dir=$root/build/demo-run
 if [ ! -d "$run_dir" ]; then

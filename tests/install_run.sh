@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs what was installed from there: the
-# layout is exactly the programs, their pages and the demo; the programs start; the demo
-# copied with --demo plots.
+# layout is exactly the programs, their pages, the demo, the desktop menu's files and the
+# shell completions; the programs start; the demo copied with --demo plots.
 #   install_run.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -23,7 +23,16 @@ share/man/man1/varendo-las.1.gz
 share/man/man1/varendo-plot.1.gz
 share/man/man1/varendo.1.gz
 share/varendo/demo/config.txt
-share/varendo/demo/ornel.png"
+share/varendo/demo/ornel.png
+bin/varendo-launcher
+share/applications/varendo.desktop
+share/bash-completion/completions/varendo-las
+share/bash-completion/completions/varendo-plot
+share/icons/hicolor/128x128/apps/varendo.png
+share/icons/hicolor/256x256/apps/varendo.png
+share/icons/hicolor/48x48/apps/varendo.png
+share/man/man1/varendo-launcher.1.gz
+share/metainfo/example.c_seed_66615b5e.varendo.metainfo.xml"
 for f in "$source"/demo/input_files/*; do
     expected+=$'\n'"share/varendo/demo/input_files/$(basename "$f")"
 done
@@ -35,6 +44,17 @@ expected=$(printf '%s\n' "$expected" | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
     diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") || true
     fail "installed files differ from the expected ones (< expected, > installed)"
+fi
+
+# The menu entry and the software-centre metadata, where their validators are installed (the
+# package check runs them always).
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/usr/share/applications/varendo.desktop" ||
+        fail "desktop-file-validate found faults"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$prefix"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
+        fail "appstreamcli validate: $(appstreamcli validate --no-net "$prefix"/usr/share/metainfo/*.metainfo.xml)"
 fi
 
 bin=$prefix/usr/bin

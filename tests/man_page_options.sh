@@ -29,7 +29,9 @@ if [ -n "$program" ]; then
         status=1
     fi
     for option in $options; do
-        if ! printf '%s\n' "$text" | grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|\$)"; then
+        # A here-string, not a pipe: grep -q leaves at its first match, and a writer still
+        # writing into the pipe then dies of SIGPIPE, which pipefail reports as a miss.
+        if ! grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|\$)" <<<"$text"; then
             echo "$name: option $option of --help is not in $page"
             status=1
         fi

@@ -1,5 +1,6 @@
 // The program's entry: load config.txt, then run the settings window until it is closed.
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     char* qt_argv[] = {argc > 0 ? argv[0] : program_name, nullptr};
     QApplication app(qt_argc, qt_argv);
+    app.setWindowIcon(QIcon(":/icons/varendo.png"));
     try {
         gui::main_window();
     } catch (const std::exception& failure) {

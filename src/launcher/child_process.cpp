@@ -1,0 +1,149 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace launcher {
+namespace {
+
+// Enough for the window's start report or varendo-plot's message; the rest went to the console.
+constexpr std::size_t kept_output = 4096;
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;  // a closed console loses the copy, never the child's run
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+[[noreturn]] void exec_child(const ChildRun& run, int out_fd, int err_fd) {
+    dup2(out_fd, STDOUT_FILENO);
+    dup2(err_fd, STDERR_FILENO);
+    // Nobody answers a prompt from a menu: the window's "Press Enter..." ends at once.
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
+    std::vector<std::string> texts{run.program.string()};
+    texts.insert(texts.end(), run.arguments.begin(), run.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::string failure;
+    if (::chdir(run.folder.c_str()) != 0) {
+        failure = "can't enter " + run.folder.string() + ": " + std::strerror(errno) + "\n";
+    } else {
+        ::execv(argv[0], argv.data());
+        failure = "can't start " + run.program.string() + ": " + std::strerror(errno) + "\n";
+    }
+    write_all(STDERR_FILENO, failure.data(), failure.size());
+    _exit(127);
+}
+
+}  // namespace
+
+ChildOutcome run_child(const ChildRun& run) {
+    ChildOutcome outcome;
+    int out_pipe[2], err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+        outcome.exit_status = 127;
+        outcome.output = std::string("can't make a pipe: ") + std::strerror(errno) + "\n";
+        return outcome;
+    }
+    if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        outcome.exit_status = 127;
+        outcome.output = std::string("can't make a pipe: ") + std::strerror(errno) + "\n";
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        return outcome;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) exec_child(run, out_pipe[1], err_pipe[1]);
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    if (pid < 0) {
+        outcome.exit_status = 127;
+        outcome.output = std::string("can't start a process: ") + std::strerror(errno) + "\n";
+        ::close(out_pipe[0]);
+        ::close(err_pipe[0]);
+        return outcome;
+    }
+
+    const auto deadline =
+        std::chrono::steady_clock::now() + run.end_after.value_or(std::chrono::milliseconds(0));
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    const int console[2] = {STDOUT_FILENO, STDERR_FILENO};
+    int status = 0;
+    bool exited = false;
+    // The loop ends when the child has ended, not when its pipes close: a PDF viewer that the
+    // window started holds them open for as long as it runs.
+    while (!exited) {
+        const int ready = poll(fds, 2, 100);
+        if (ready < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2 && ready > 0; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                if (got < 0 && errno == EINTR) continue;
+                ::close(fds[i].fd);
+                fds[i].fd = -1;  // poll skips it from now on
+                continue;
+            }
+            if (run.pass_through) write_all(console[i], buffer, static_cast<std::size_t>(got));
+            outcome.output.append(buffer, static_cast<std::size_t>(got));
+            if (outcome.output.size() > 2 * kept_output) {
+                outcome.output.erase(0, outcome.output.size() - kept_output);
+            }
+        }
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited && run.end_after && std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGTERM);
+            waitpid(pid, &status, 0);
+            outcome.ended_by_seam = true;
+            exited = true;
+        }
+    }
+    // What the child wrote just before it ended is still in the pipes.
+    for (pollfd& entry : fds) {
+        if (entry.fd < 0) continue;
+        fcntl(entry.fd, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(entry.fd, buffer, sizeof buffer)) > 0;) {
+            if (run.pass_through) {
+                write_all(&entry == &fds[0] ? STDOUT_FILENO : STDERR_FILENO, buffer,
+                          static_cast<std::size_t>(got));
+            }
+            outcome.output.append(buffer, static_cast<std::size_t>(got));
+        }
+        ::close(entry.fd);
+    }
+    if (outcome.output.size() > kept_output) {
+        outcome.output.erase(0, outcome.output.size() - kept_output);
+    }
+    if (outcome.ended_by_seam) {
+        outcome.exit_status = 0;
+    } else if (WIFEXITED(status)) {
+        outcome.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.signal_number = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+std::string describe_exit(const ChildOutcome& outcome) {
+    if (outcome.signal_number != 0) {
+        return "signal " + std::to_string(outcome.signal_number) + " (" +
+               strsignal(outcome.signal_number) + ")";
+    }
+    return "exit status " + std::to_string(outcome.exit_status);
+}
+
+}  // namespace launcher
