@@ -1,4 +1,5 @@
 // The worker side of the pool: one process plots input after input as the parent hands them out.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,26 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::optional<std::string> take_worker_settings() {
+    struct stat info {};
+    if (fstat(worker_settings_fd, &info) != 0) return std::nullopt;
+    std::string text;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(worker_settings_fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(worker_settings_fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+    close(worker_settings_fd);
+    return text;
+}
 
 int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::string& file)>& job) {
     std::string pending;
