@@ -1,5 +1,6 @@
 // The CSV reader and the CSV to LAS conversion (ftype_csv), from small logs that the tests write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QColor>
@@ -472,6 +473,16 @@ TEST_F(Conversion, FailedLasWriteLeavesNoPartOfIt) {
             fs::remove("output_files/x_mod.txt");
         }
     }
+}
+
+// A named pipe where the temporary copy goes would wait for a reader for ever: refused at once.
+TEST_F(Conversion, TemporaryCopyThatIsNoRegularFileIsRefused) {
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    ASSERT_EQ(::mkfifo("output_files/x_mod.txt", 0600), 0);
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(out_,
+              "CSV Error\n('output_files/x_mod.txt: cannot be written: not a regular file',)\n");
+    EXPECT_FALSE(fs::exists("input_files/x.las"));
 }
 
 TEST_F(Conversion, PathsFollowTheInputName) {

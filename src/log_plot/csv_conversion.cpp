@@ -6,6 +6,7 @@
 // input before the copy is removed. After a failure, files already written stay. A cell that is no
 // number is refused in the depth column and a missing value elsewhere, with a warning per column.
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -76,6 +77,12 @@ std::string system_reason() {
 // Creates or empties the file and writes the header line and the data rows.
 void write_temporary_file(const std::string& path, const std::string& header,
                           std::string_view data) {
+    // Opening a named pipe for writing would wait for a reader for ever.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw Failure(path + ": cannot be written: not a regular file");
+    }
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw Failure(path + ": cannot be written: " + system_reason());

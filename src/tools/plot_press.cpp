@@ -100,6 +100,11 @@ std::string read_settings_text() {
         std::cerr << "varendo-plot: config.txt: cannot be read (it is a folder)\n";
         std::exit(exit_setup);
     }
+    // A named pipe would be read for as long as its writer likes, or wait for one for ever.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::cerr << "varendo-plot: config.txt: not a regular file\n";
+        std::exit(exit_setup);
+    }
     std::ifstream in(path, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in && !in.eof()) {
