@@ -1,6 +1,7 @@
 // The batch runner's pool with stand-in workers: a shell script that speaks the workers' protocol
 // (names ended by NUL on standard input, an exit status per job on descriptor 3) and does what
 // each name tells it, so that jobs at once, interruptions and kills happen when the test wants.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ while IFS= read -r -d '' name; do
         [ -e "started/$other" ] || status=1 ;;
     INT|TERM|INT2) sleep 0.3 ;;
     hang) sleep 30 </dev/null >/dev/null 2>&1 3>&- ;;
-    settings) cat /proc/self/fd/4 ;;
+    settings) timeout 5 cat /proc/self/fd/4 ;;
     esac
     echo "done $name"
     printf '%d\n' "$status" >&3
@@ -121,12 +122,31 @@ TEST_F(BatchPool, SecondInterruptEndsTheJobsAtOnce) {
     EXPECT_FALSE(started("c"));
 }
 
-// Every worker gets the run's settings as they were at its start.
+// Every worker gets the run's settings as they were at its start. The runner's copy of them is
+// made the lowest free descriptor, 3, which is also the one a worker reports on: set up
+// carelessly, the worker's descriptor 4 would then be a copy of its result pipe.
 TEST_F(BatchPool, WorkersGetTheRunsSettings) {
+    struct FreeDescriptor3 {
+        int saved = -1;
+        FreeDescriptor3() {
+            if (fcntl(3, F_GETFD) == -1) return;
+            saved = fcntl(3, F_DUPFD_CLOEXEC, 10);
+            close(3);
+        }
+        ~FreeDescriptor3() {
+            if (saved < 0) return;
+            dup2(saved, 3);
+            close(saved);
+        }
+    } free_descriptor_3;
     const std::string settings = "[INPUT]\nfile = from the start\n";
-    EXPECT_EQ(run({"settings", "a"}, 2, settings), 0);
-    EXPECT_EQ(out_, settings + "done settings\ndone a\n");
-    EXPECT_EQ(records_.at("settings").status, "ok");
+    batch::RunOptions options;  // no report, which would take descriptor 3 first
+    options.worker_command = {(work_.path() / "worker.sh").string()};
+    options.jobs = 2;
+    options.worker_settings = settings;
+    test_support::ConsoleCapture console;
+    EXPECT_EQ(batch::run_batch({"settings", "a"}, options), 0);
+    EXPECT_EQ(console.text(), settings + "done settings\ndone a\n");
 }
 
 }  // namespace

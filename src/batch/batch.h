@@ -95,8 +95,10 @@ int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::stri
 // The file descriptor on which a worker reports its results (its input names come on standard
 // input).
 constexpr int worker_result_fd = 3;
-// The file descriptor on which a worker finds the settings of its run, when the run gives them.
+// The file descriptor on which a worker finds the settings of its run, when the run gives them:
+// an in-memory file of this name.
 constexpr int worker_settings_fd = 4;
+constexpr const char* worker_settings_name = "varendo-settings";
 // The settings that the run gave this worker (read once, the descriptor then closed), or nothing.
 std::optional<std::string> take_worker_settings();
 

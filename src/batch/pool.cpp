@@ -381,7 +381,9 @@ int run_pool(const std::vector<std::string>& files, const std::vector<std::strin
     // memory, inherited as a descriptor.
     int settings_fd = -1;
     if (!settings.empty()) {
-        settings_fd = memfd_create("varendo-settings", MFD_CLOEXEC);
+        // Above the standard descriptors, like the pipes (see high_fd).
+        settings_fd = memfd_create(worker_settings_name, MFD_CLOEXEC);
+        if (settings_fd >= 0) settings_fd = high_fd(settings_fd);
         if (settings_fd >= 0 && write(settings_fd, settings.data(), settings.size()) !=
                                     static_cast<ssize_t>(settings.size())) {
             close_fd(settings_fd);

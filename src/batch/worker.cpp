@@ -1,11 +1,11 @@
 // The worker side of the pool: one process plots input after input as the parent hands them out.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "batch.h"
 
@@ -27,8 +27,16 @@ bool write_all(int fd, const std::string& bytes) {
 }  // namespace
 
 std::optional<std::string> take_worker_settings() {
-    struct stat info {};
-    if (fstat(worker_settings_fd, &info) != 0) return std::nullopt;
+    // Only the runner's own file: a descriptor 4 that the worker inherited from elsewhere (the
+    // shell that started the run) is no settings.
+    char target[256];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(worker_settings_fd)).c_str(),
+                                    target, sizeof target - 1);
+    if (length <= 0 ||
+        std::string_view(target, static_cast<std::size_t>(length))
+                .find(std::string("memfd:") + worker_settings_name) == std::string_view::npos) {
+        return std::nullopt;
+    }
     std::string text;
     char buf[65536];
     for (off_t at = 0;;) {
