@@ -66,6 +66,10 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
         figure.toPainter(&painter, figure_width_pt, figure_height_pt);
         painter.end();
     }
+    // The PDF engine reports nothing of its own: a document that doesn't end as one is no PDF.
+    if (!bytes.trimmed().endsWith("%%EOF")) {
+        throw Failure(path + ": can't be written: the PDF came out incomplete");
+    }
     return bytes;
 }
 
