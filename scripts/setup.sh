@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev libqcustomplot-dev libsimpleini-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    xvfb xauth
 )
 # Extra packages for a caller that needs them (e.g. the fuzzers: clang libfuzzer-14-dev).
 packages+=("$@")

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -293,6 +297,28 @@ TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {
     }
 }
 
+// Bytes that aren't UTF-8 (a Latin-1 file name, a lone continuation byte) come back from a save
+// as they were read.
+TEST_F(TempDir, BytesThatAreNotUtf8AreKept) {
+    const fs::path file = dir_ / "config.txt";
+    const std::string text =
+        "# Bohrung S\xfc"
+        "d\n[INPUT]\nfile = caf\xe9.las\nnote = \x80\xff\n";
+    write_file(file, text);
+    ConfigStore c;
+    c.load(file);
+    EXPECT_EQ(c.get("INPUT", "file"), "caf\xe9.las");
+    c.set("INPUT", "other", "\xe9t\xe9");
+    c.save(file);
+    const std::string saved = read_file(file);
+    for (const std::string line :
+         {"# Bohrung S\xfc"
+          "d\n",
+          "file = caf\xe9.las\n", "note = \x80\xff\n", "other = \xe9t\xe9\n"}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << line;
+    }
+}
+
 TEST_F(TempDir, ByteOrderMarkSurvivesASaveToTheFile) {
     const fs::path file = dir_ / "config.txt";
     write_file(file, "\xEF\xBB\xBF[INPUT]\ntype = LAS\n");
@@ -505,5 +531,180 @@ TEST_F(TempDir, SavesWhereThePermissionsDeny) {
         },
         failure);
     if (!ran) GTEST_SKIP() << "running as root and unable to become the user 'nobody'";
+    EXPECT_EQ(failure, "");
+}
+
+namespace {
+
+// A text that needs more room on disk than kSample: more than one page of a tmpfs.
+std::string long_settings() {
+    std::string text = "[INPUT]\ntype = LAS\n[TRACK2]\n";
+    for (int i = 0; text.size() < 6000; ++i) text += "note" + std::to_string(i) + " = 0123456789\n";
+    return text;
+}
+
+// "" when `names` all hold `expected` and are still one file (one inode, as many links).
+std::string one_file_with(const std::vector<fs::path>& names, const std::string& expected) {
+    struct stat first {};
+    if (::stat(names.front().c_str(), &first) != 0) return "cannot stat " + names.front().string();
+    for (const fs::path& name : names) {
+        struct stat st {};
+        ::stat(name.c_str(), &st);
+        if (st.st_ino != first.st_ino) return name.filename().string() + " is a file of its own";
+        if (st.st_nlink != names.size())
+            return "the file has " + std::to_string(st.st_nlink) + " links";
+        const std::string bytes = read_file(name);
+        if (bytes != expected) {
+            return name.filename().string() + " holds " + std::to_string(bytes.size()) +
+                   " bytes:\n" + bytes.substr(0, 200);
+        }
+    }
+    return "";
+}
+
+// Runs `body` in a child process that has a private mount of a tmpfs of `kib` KiB on `dir`.
+// Returns false with the reason when no such mount can be made (no root, no mount namespace).
+bool on_small_tmpfs(const fs::path& dir, int kib, const std::function<std::string()>& body,
+                    std::string& failure) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        std::string result;
+        const std::string size = "size=" + std::to_string(kib) + "k";
+        if (::unshare(CLONE_NEWNS) != 0) {
+            result = std::string("\x01no mount namespace: ") + std::strerror(errno);
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                   ::mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+            result = std::string("\x01no tmpfs mount: ") + std::strerror(errno);
+        } else {
+            try {
+                result = body();
+            } catch (const std::exception& e) {
+                result = std::string("threw: ") + e.what();
+            }
+        }
+        [[maybe_unused]] auto n = ::write(pipe_fds[1], result.data(), result.size());
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::string result;
+    char buffer[512];
+    for (long n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    failure = result;
+    if (result.starts_with("\x01")) {
+        failure = result.substr(1);
+        return false;
+    }
+    return true;
+}
+
+// Fills the file system of `file` up to its last byte.
+void fill_disk(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string page(4096, 'x');
+    while (::write(fd, page.data(), page.size()) > 0) {
+    }
+    while (::write(fd, "x", 1) > 0) {
+    }
+    ::close(fd);
+}
+
+// The save's outcome as text: "saved", "refused" (file untouched) or "changed" (incomplete).
+std::string save_outcome(const ConfigStore& store, const fs::path& file) {
+    try {
+        store.save(file);
+        return "saved";
+    } catch (const ConfigFileError& e) {
+        return e.file_changed() ? std::string("changed: ") + e.what() : "refused";
+    }
+}
+
+}  // namespace
+
+// A config.txt with a second name (a hard link) stays one file under both names: it is rewritten
+// in place, after room for the new text has been reserved, instead of being replaced by a new
+// file that only one of the names would see. A reservation refused leaves it as it was.
+TEST_F(TempDir, HardLinkedFileStaysOneFile) {
+    const fs::path file = dir_ / "config.txt";
+    const fs::path other = dir_ / "kept-elsewhere.txt";
+    write_file(file, kSample);
+    fs::create_hard_link(file, other);
+    ConfigStore c;
+    c.load(file);
+    c.set("INPUT", "type", "CSV");
+
+    set_fault_for_testing([](std::string_view step) { return step == "reserve" ? ENOSPC : 0; });
+    EXPECT_EQ(save_outcome(c, file), "refused");
+    set_fault_for_testing(nullptr);
+    EXPECT_EQ(one_file_with({file, other}, kSample), "");
+
+    for (const std::string& text : {c.to_text(), long_settings(), std::string("[A]\n")}) {
+        ConfigStore next;
+        next.load_text(text);
+        EXPECT_EQ(save_outcome(next, file), "saved");
+        EXPECT_EQ(one_file_with({file, other}, next.to_text()), "");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    }
+}
+
+// A disk too full for the new text: a rewrite in place (a hard-linked file; a file in a folder
+// where no file can be made) is refused before a byte changes, instead of leaving the file cut
+// at the end of the room there was. Once there is room the same save goes through.
+TEST_F(TempDir, FullDiskNeverCutsAFileRewrittenInPlace) {
+    const fs::path disk = dir_ / "disk";
+    fs::create_directory(disk);
+    std::string failure;
+    const bool ran = on_small_tmpfs(
+        disk, 64,
+        [&]() -> std::string {
+            const fs::path file = disk / "config.txt";
+            const fs::path other = disk / "link.txt";
+            const fs::path filler = disk / "filler";
+            ConfigStore bigger;
+            bigger.load_text(long_settings());
+            std::string wrong;
+
+            write_file(file, kSample);
+            fs::create_hard_link(file, other);
+            fill_disk(filler);
+            if (auto outcome = save_outcome(bigger, file); outcome != "refused")
+                wrong += "full disk, hard link: " + outcome + "\n";
+            if (auto w = one_file_with({file, other}, kSample); !w.empty())
+                wrong += "full disk, hard link: " + w + "\n";
+            fs::remove(filler);
+            if (auto outcome = save_outcome(bigger, file); outcome != "saved")
+                wrong += "room again, hard link: " + outcome + "\n";
+            if (auto w = one_file_with({file, other}, bigger.to_text()); !w.empty())
+                wrong += "room again, hard link: " + w + "\n";
+
+            // A lone file in a folder that its owner, now 'nobody', may not write.
+            fs::remove(other);
+            fs::remove(file);
+            write_file(file, kSample);
+            fill_disk(filler);
+            constexpr uid_t nobody = 65534;
+            if (::chown(file.c_str(), nobody, nobody) != 0 ||
+                ::chown(disk.c_str(), nobody, nobody) != 0)
+                return wrong + "cannot hand the folder to nobody";
+            fs::permissions(disk, fs::perms::owner_read | fs::perms::owner_exec);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                return wrong + "cannot become nobody";
+            if (auto outcome = save_outcome(bigger, file); outcome != "refused")
+                wrong += "full disk, read-only folder: " + outcome + "\n";
+            if (read_file(file) != kSample) {
+                wrong += "full disk, read-only folder: the file holds " +
+                         std::to_string(read_file(file).size()) + " bytes\n";
+            }
+            return wrong;
+        },
+        failure);
+    if (!ran) GTEST_SKIP() << "no small tmpfs can be mounted here (" << failure << ")";
     EXPECT_EQ(failure, "");
 }

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include "gui_state.h"
 #include "main_window.h"
 #include "test_support.h"
 
@@ -152,13 +153,57 @@ class TestMainWindow : public QObject {
         QCOMPARE(QString::fromStdString(gui::geometry_text(width, height)), geometry);
     }
 
+    // Settings bytes to the widgets and back: UTF-8 decoded as such, every other byte kept, also
+    // through a change of letter case.
+    void bytes_through_the_widgets_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ASCII") << QByteArray("DEPT") << true;
+        QTest::newRow("UTF-8") << QByteArray("D\xc3\xa9pth \xc2\xb1\xc2\xb5") << true;
+        QTest::newRow("4-byte UTF-8") << QByteArray("\xf0\x9f\x98\x80.las") << true;
+        QTest::newRow("Latin-1") << QByteArray("caf\xe9.las") << false;
+        QTest::newRow("overlong slash") << QByteArray(
+                                               "a\xc0\xaf"
+                                               "b")
+                                        << false;
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("cut short") << QByteArray("\xe2\x82") << false;
+        QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("Latin-1 then UTF-8") << QByteArray("\xe9\xc3\xa9") << false;
+        QByteArray all;
+        for (int b = 1; b < 256; ++b) all += char(b);
+        QTest::newRow("every byte") << all << false;
+    }
+    void bytes_through_the_widgets() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        const std::string text = bytes.toStdString();
+        const QString shown = gui::to_q(text);
+        QCOMPARE(gui::to_std(shown), text);
+        if (utf8) QCOMPARE(shown, QString::fromUtf8(bytes));
+        QVERIFY(!shown.contains(QChar::ReplacementCharacter));
+        QVERIFY(!gui::upper_case(shown).contains(QChar::ReplacementCharacter));
+        QCOMPARE(gui::to_std(gui::lower_case(gui::upper_case(shown))).size(),
+                 gui::to_std(gui::lower_case(shown)).size());
+        QCOMPARE(gui::to_std(gui::upper_case(gui::to_q("caf\xe9.las"))),
+                 std::string("CAF\xe9.LAS"));
+        QCOMPARE(gui::to_std(gui::upper_case(gui::to_q("s\xc3\xbc\xe9"
+                                                       "d"))),
+                 std::string("S\xc3\x9c\xe9"
+                             "D"));
+    }
+
     void title_size_and_place() {
         start(form_config);
         QWidget* window = gui::current_window();
         QCOMPARE(window->windowTitle(), QString("Varendo Version 4.0"));
         QCOMPARE(window->size(), QSize(700, 700));
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        QCOMPARE(window->pos(), QPoint((screen.width() - 700) / 2, (screen.height() - 700) / 2));
+        // Centred, unless that puts the top row off the screen (see test_window_use).
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QPoint centred((screen->size().width() - 700) / 2,
+                             (screen->size().height() - 700) / 2);
+        QCOMPARE(window->pos(),
+                 gui::on_screen_position(centred, QSize(700, 700), screen->availableGeometry()));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QCOMPARE(window->size(), QSize(700, 700));
@@ -416,18 +461,31 @@ class TestMainWindow : public QObject {
         QCOMPARE(entry_list->width(), entry_list->sizeHint().width());
     }
 
-    // Input File proposes the logs of input_files/ by a prefix in any letter case.
+    // Input File proposes the logs of input_files/ of the chosen Type (its extension in any
+    // letter case) by a prefix in any letter case; a Type that is neither has none to propose.
     void completion_of_the_input_file_data() {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("prefix, any case")
-            << "w" << QStringList{"Well A.LAS", "well_b.las", "Well_c.Csv"};
-        QTest::newRow("upper case typed") << "WELL_" << QStringList{"well_b.las", "Well_c.Csv"};
-        QTest::newRow("CSV logs") << "t" << QStringList{"table.CSV"};
-        QTest::newRow("not a log") << "notes" << QStringList{};
-        QTest::newRow("nothing starts so") << "x" << QStringList{};
+        QTest::newRow("LAS: prefix, any case") << "LAS"
+                                               << "w" << QStringList{"Well A.LAS", "well_b.las"};
+        QTest::newRow("CSV: prefix, any case") << "CSV"
+                                               << "w" << QStringList{"Well_c.Csv"};
+        QTest::newRow("LAS: upper case typed") << "LAS"
+                                               << "WELL_" << QStringList{"well_b.las"};
+        QTest::newRow("CSV logs") << "CSV"
+                                  << "t" << QStringList{"table.CSV"};
+        QTest::newRow("LAS: no LAS log starts so") << "LAS"
+                                                   << "t" << QStringList{};
+        QTest::newRow("not a log") << "LAS"
+                                   << "notes" << QStringList{};
+        QTest::newRow("nothing starts so") << "CSV"
+                                           << "x" << QStringList{};
+        QTest::newRow("a type that is neither") << "XYZ"
+                                                << "w" << QStringList{};
     }
     void completion_of_the_input_file() {
+        QFETCH(QString, type);
         QFETCH(QString, typed);
         QFETCH(QStringList, expected);
         QDir().mkpath("input_files/subfolder.las");
@@ -435,8 +493,34 @@ class TestMainWindow : public QObject {
                                  "notes.las.bak", "wellas"}) {
             write_file(std::string("input_files/") + name, "x\n");
         }
-        start(form_config);
+        std::string text = form_config;
+        text.replace(text.find("type = las"), 10, "type = xyz");
+        start(text);  // the list changes to the Type after the start
+        widget<QComboBox>("type_combo_box")->setEditText(type);
         QCOMPARE(proposals(widget<QLineEdit>("input_file_entry"), typed), expected);
+        QDir("input_files").removeRecursively();
+    }
+
+    // Long names that differ only at their ends show whole: the popup is as wide as the longest.
+    void input_file_proposals_show_whole() {
+        QDir().mkpath("input_files");
+        const QString stem = "Survey 2024 north field well 17 deviated section ";
+        for (const char* end : {"run A.las", "run B.las"}) {
+            write_file(("input_files/" + stem + end).toStdString(), "x\n");
+        }
+        start(form_config);
+        gui::current_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
+        auto* input = widget<QLineEdit>("input_file_entry");
+        QCOMPARE(proposals(input, "s").size(), 2);
+        QAbstractItemView* popup = input->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        const int needed = QFontMetrics(popup->font()).horizontalAdvance(stem + "run A.las");
+        const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+        QVERIFY2(
+            popup->viewport()->width() > std::min(needed, screen - 60),
+            qPrintable(QString("%1 px for %2 px").arg(popup->viewport()->width()).arg(needed)));
+        popup->hide();
         QDir("input_files").removeRecursively();
     }
 
@@ -528,8 +612,8 @@ class TestMainWindow : public QObject {
         QDir("input_files").removeRecursively();
     }
 
-    // The demo: "de" in Input File proposes both of its logs, "i" in a channel field the two
-    // induction curves.
+    // The demo: "de" in Input File proposes its LAS log (the Type is LAS), "i" in a channel field
+    // the two induction curves.
     void completion_in_the_demo() {
         QDir().mkpath("input_files");
         for (const char* name : {"demo.las", "demo_table.csv"}) {
@@ -541,7 +625,7 @@ class TestMainWindow : public QObject {
         gui::current_window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
         auto* input = widget<QLineEdit>("input_file_entry");
-        QCOMPARE(proposals(input, "de"), (QStringList{"demo.las", "demo_table.csv"}));
+        QCOMPARE(proposals(input, "de"), QStringList{"demo.las"});
         QTRY_VERIFY(input->completer()->popup()->isVisible());
         input->completer()->popup()->hide();
         input->setText("demo.las");

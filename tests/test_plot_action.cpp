@@ -20,6 +20,8 @@
 
 #include "atomic_file.h"
 #include "config_store.h"
+#include "failure.h"
+#include "failure_dialog.h"
 #include "figure.h"
 #include "main_window.h"
 #include "test_support.h"
@@ -125,10 +127,28 @@ std::vector<fs::path> files_under(const fs::path& folder) {
 
 }  // namespace
 
+// A failure dialog as the Plot action asked for it.
+struct Dialog {
+    std::string text;
+    std::string details;
+};
+
 class TestPlotAction : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder;
+    std::vector<Dialog> dialogs;
+
+    // The one dialog of the press: its sentence, and details that hold the press's console text.
+    void expect_one_dialog(const std::string& text, const std::string& console) {
+        QCOMPARE(dialogs.size(), std::size_t{1});
+        QCOMPARE(dialogs[0].text, text);
+        std::string lines = console;
+        while (!lines.empty() && (lines.front() == '\n')) lines.erase(0, 1);
+        while (!lines.empty() && (lines.back() == '\n')) lines.pop_back();
+        QCOMPARE(dialogs[0].details, lines);
+        dialogs.clear();
+    }
 
     void start(const std::string& config_text) {
         write_file("config.txt", config_text);
@@ -156,11 +176,19 @@ class TestPlotAction : public QObject {
     void init() {
         for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         QVERIFY(QImage(16, 8, QImage::Format_ARGB32).save("ornel.png", "PNG"));
+        dialogs.clear();
+        gui::set_failure_dialog_for_testing(
+            [this](QWidget* parent, const QString& text, const QString& details) {
+                QCOMPARE(parent, window());
+                dialogs.push_back({text.toStdString(), details.toStdString()});
+            });
     }
 
     void cleanup() {
         delete window();
         set_raw_write_for_testing(nullptr);
+        set_fault_for_testing(nullptr);
+        gui::set_failure_dialog_for_testing(nullptr);
     }
 
     // All 26 keys in their sections: file keys in place, added ones at the ends in the order of
@@ -211,6 +239,7 @@ class TestPlotAction : public QObject {
         // The job fails: there is no input log.
         QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
         QCOMPARE(message(), QString("All inputs are valid"));
+        expect_one_dialog("input_files/Missing.las could not be plotted.", console);
     }
 
     // In memory the copy keeps the blanks that the file drops at the ends of values.
@@ -254,6 +283,7 @@ class TestPlotAction : public QObject {
         const bool valid = expected == "All inputs are valid";
         QCOMPARE(read_file("config.txt") == config, !valid);
         QCOMPARE(console.empty(), !valid);
+        QCOMPARE(dialogs.size(), std::size_t{valid ? 1u : 0u});  // XYZ: not implemented
         // The store holds the copy either way.
         QCOMPARE(QString::fromStdString(gui::config.get("TRACK1", "scale")), track1.toLower());
         QCOMPARE(QString::fromStdString(gui::config.get("TRACKS", "number")), QString("2"));
@@ -265,6 +295,7 @@ class TestPlotAction : public QObject {
         const std::string console = click_plot();
         QCOMPARE(console, std::string("\n\tXYZ : file type not implemented!\n\n"));
         QCOMPARE(message(), QString("All inputs are valid"));
+        expect_one_dialog("input_files/missing.las was not plotted.", console);
         QVERIFY(saved_keys("INPUT").front() ==
                 (std::pair<std::string, std::string>{"type", "XYZ"}));
     }
@@ -278,6 +309,20 @@ class TestPlotAction : public QObject {
         QCOMPARE(message(), QString("All inputs are valid"));
         QCOMPARE(saved_keys("DEPTHS").front().second, std::string("top"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+        expect_one_dialog("input_files/missing.las could not be plotted.", console);
+    }
+
+    // A PDF viewer that can't be started fails the job like any other failure of it.
+    void viewer_that_cannot_start() {
+        start_in_demo_copy();
+        set_pdf_opener([](const std::string& path) {
+            throw Failure("can't open " + path + " in the desktop's PDF viewer");
+        });
+        const std::string console = click_plot();
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        QVERIFY2(console.find("in the desktop's PDF viewer\"\n\nError!\n") != std::string::npos,
+                 console.c_str());
+        expect_one_dialog("input_files/demo.las could not be plotted.", console);
     }
 
     // A section that the copy assigns into is missing: one console line, nothing saved, the
@@ -299,6 +344,7 @@ class TestPlotAction : public QObject {
             QCOMPARE(message(), QString("Config.txt loaded Ok"));
             QCOMPARE(read_file("config.txt"), config);
             QVERIFY(window() && window()->isVisible());
+            expect_one_dialog("config.txt was not saved and nothing was plotted.", console);
         }
     }
 
@@ -319,10 +365,76 @@ class TestPlotAction : public QObject {
         QCOMPARE(read_file("config.txt"), std::string(form_config));
         QVERIFY(files_under(".") == (std::vector<fs::path>{"config.txt", "ornel.png"}));
         QVERIFY(window() && window()->isVisible());
+        expect_one_dialog("config.txt was not saved and nothing was plotted.", console);
 
         set_raw_write_for_testing(nullptr);
-        click_plot();
+        const std::string plotted = click_plot();
         QCOMPARE(saved_keys("TRACK1")[3].second, std::string("CHANGED"));
+        expect_one_dialog("input_files/missing.las could not be plotted.", plotted);
+    }
+
+    // A config.txt with a second name is rewritten in place: a disk without room for the new
+    // text refuses the save with the file whole; an I/O error once writing has begun says that
+    // the file may be incomplete. Either way a dialog says so and nothing is plotted.
+    void save_in_place_that_fails_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("no room") << "reserve" << ENOSPC
+                                 << "; the previous config.txt is kept and nothing was plotted.\n"
+                                 << "config.txt was not saved and nothing was plotted.";
+        QTest::newRow("I/O error while writing")
+            << "write" << EIO << "; config.txt may be incomplete and nothing was plotted.\n"
+            << "config.txt may be incomplete and nothing was plotted.";
+    }
+    void save_in_place_that_fails() {
+        QFETCH(QString, step);
+        QFETCH(int, error);
+        QFETCH(QString, ending);
+        QFETCH(QString, dialog);
+        start(form_config);
+        fs::create_hard_link("config.txt", "config-link.txt");
+        type_into("track1_ch1_entry", "changed");
+        const std::string failing = step.toStdString();
+        set_fault_for_testing(
+            [failing, error](std::string_view at) { return at == failing ? error : 0; });
+        const std::string console = click_plot();
+        set_fault_for_testing(nullptr);
+        QVERIFY2(console.starts_with("config.txt: cannot be saved ("), console.c_str());
+        QVERIFY2(console.ends_with(ending.toStdString()), console.c_str());
+        if (step == "reserve") QCOMPARE(read_file("config.txt"), std::string(form_config));
+        expect_one_dialog(dialog.toStdString(), console);
+        QCOMPARE(fs::hard_link_count("config.txt"), std::uintmax_t{2});
+    }
+
+    // A file name in config.txt that isn't UTF-8 (Latin-1 "caf\xe9.las") is kept byte for byte
+    // through the form and the save, also when the user edits another part of it, and the log
+    // it names is found.
+    void latin1_file_name_kept() {
+        const std::string name = "caf\xe9.las";
+        start_in_demo_copy();
+        delete window();
+        fs::copy_file("input_files/demo.las", "input_files/" + name);
+        write_file("config.txt",
+                   replaced(read_file("config.txt"), "file = demo.las", "file = " + name));
+        start(read_file("config.txt"));
+        std::vector<std::string> opened;
+        set_pdf_opener([&](const std::string& path) { opened.push_back(path); });
+        const std::string console = click_plot();
+        QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
+        QCOMPARE(opened.size(), std::size_t{1});
+        QVERIFY(dialogs.empty());
+        QVERIFY(read_file("config.txt").find("file = " + name + "\n") != std::string::npos);
+
+        QLineEdit* input = field("input_file_entry");
+        input->setFocus();
+        input->setCursorPosition(0);
+        QTest::keyClicks(input, "my ");
+        click_plot();
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        QVERIFY(read_file("config.txt").find("file = my " + name + "\n") != std::string::npos);
+        QCOMPARE(dialogs.size(), std::size_t{1});  // no such log
     }
 
     // The demo's LAS log from the window to the two files; the viewer is replaced, and the
@@ -350,6 +462,7 @@ class TestPlotAction : public QObject {
         QCOMPARE(opened.size(), std::size_t{1});
         QCOMPARE(fs::path(opened[0]), fs::absolute(fs::path("output_files") / outputs[1]));
         QCOMPARE(cursor_during_job, Qt::WaitCursor);
+        QVERIFY(dialogs.empty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(console.find("Track 1 xaxis min =  0.0  xaxis xmax =  200.0") != std::string::npos);
     }
@@ -372,6 +485,7 @@ class TestPlotAction : public QObject {
         QCOMPARE(outputs[0].filename().string(), std::string("demo_table.jpg"));
         QCOMPARE(outputs[1].filename().string(), std::string("demo_table.pdf"));
         QCOMPARE(opened, 1);
+        QVERIFY(dialogs.empty());
     }
 };
 

@@ -84,15 +84,38 @@ void write_all(int fd, std::string_view content,
     }
 }
 
-// The fallback for a folder in which no new file may be made: the file is rewritten where it
-// is. It is written over from the start and then cut to the new length, rather than emptied
-// first, so that a disk that is full fails before the old content is gone where the new one
-// is no longer than it. Once the first byte is written a failure leaves the file changed, which
-// PartialWriteError tells the caller.
+// Makes sure that `size` bytes fit into the file before any of it is overwritten, so that a full
+// disk refuses the save instead of cutting the file short part of the way. FALLOC_FL_KEEP_SIZE
+// reserves the blocks without changing the file's length or content; posix_fallocate, where the
+// file system lacks that, may lengthen the file (with zeros), so the old length is put back
+// when it fails. Returns 0 or the errno that refuses the save.
+int reserve(int fd, std::size_t size) {
+    if (size == 0) return 0;
+    if (const int err = injected("reserve")) return err;
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) return 0;
+    if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+#endif
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) return errno;
+    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (err != 0 && ::ftruncate(fd, before.st_size) != 0) return err;
+    // A file system that can reserve nothing (EOPNOTSUPP here too) gets the unguarded rewrite.
+    return err == EOPNOTSUPP || err == EINVAL ? 0 : err;
+}
+
+// The rewrite where the file is: for a folder in which no new file may be made, and for a file
+// with more than one name (a hard link), which a rename would split into two files. The new
+// length is reserved first and the file is written over from the start and then cut to the new
+// length, so a full disk fails before a byte has changed. A failure after that (an I/O error)
+// leaves the file changed, which PartialWriteError tells the caller.
 void write_in_place(const fs::path& target, std::string_view content) {
-    const int fd =
-        injected("create") ? -1 : ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = injected("create") ? -1 : ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) fail("cannot open for writing", target, errno);
+    if (const int err = reserve(fd, content.size()); err != 0) {
+        ::close(fd);
+        fail("cannot make room for the new text of", target, err);
+    }
     auto abandon = [&](const char* what, int err) {
         ::close(fd);
         throw PartialWriteError(what, target, std::error_code(err, std::generic_category()));
@@ -107,6 +130,11 @@ void write_in_place(const fs::path& target, std::string_view content) {
     }
 }
 
+bool has_other_names(const fs::path& target) {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
 }  // namespace
 
 void write_file_atomically(const fs::path& path, std::string_view content) {
@@ -117,7 +145,8 @@ void write_file_atomically(const fs::path& path, std::string_view content) {
     if (fs::exists(target, error) && !may_write(target, W_OK)) fail("cannot write", path, errno);
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (fs::is_directory(dir, error) && !may_write(dir, W_OK | X_OK) && fs::exists(target, error)) {
+    if (has_other_names(target) || (fs::is_directory(dir, error) && !may_write(dir, W_OK | X_OK) &&
+                                    fs::exists(target, error))) {
         write_in_place(target, content);
         return;
     }

@@ -13,9 +13,11 @@
 //   renamed over that target, so the link stays.
 // - A target that the caller may not write is refused (EACCES, EROFS) before anything is written,
 //   as opening it for writing would be.
-// - In a folder where the caller may not make a file, an existing target is rewritten in place
-//   instead. A failure there once writing has begun throws PartialWriteError: the target may
-//   then be incomplete.
+// - In a folder where the caller may not make a file, and for a target with more than one name
+//   (a hard link, which a rename would split), an existing target is rewritten in place instead.
+//   Room for the whole new text is reserved first: a disk too full for it refuses the save with
+//   the target unchanged. A failure once writing has begun throws PartialWriteError: the target
+//   may then be incomplete.
 void write_file_atomically(const std::filesystem::path& target, std::string_view content);
 
 // A failed write in place that has already changed the file.
@@ -30,7 +32,7 @@ using RawWrite = std::function<long(int fd, const char* data, std::size_t size)>
 void set_raw_write_for_testing(RawWrite write);
 
 // Makes one step of the save fail, for tests that run as root (where permissions deny nothing).
-// The hook is asked at each step ("create", "write", "flush", "close", "rename") and returns the
-// errno to fail that step with, or 0. Pass nullptr to remove it.
+// The hook is asked at each step ("create", "reserve" (in place only), "write", "flush", "close",
+// "rename") and returns the errno to fail that step with, or 0. Pass nullptr to remove it.
 using FaultHook = std::function<int(std::string_view step)>;
 void set_fault_for_testing(FaultHook hook);

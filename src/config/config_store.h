@@ -59,9 +59,10 @@ class ConfigStore {
     std::string to_text() const;
     // Replaces `file` whole: writes a temporary file beside it and renames it over the old one,
     // so a failed save leaves the previous file as it was. A symbolic link is followed and kept;
-    // a file the user may not write is refused; in a folder where no file can be made the file is
-    // rewritten in place (a failure there may leave it incomplete: file_changed()). Throws
-    // ConfigFileError.
+    // a file the user may not write is refused; in a folder where no file can be made, and for a
+    // file with hard links, the file is rewritten in place after room for the new text has been
+    // reserved (a disk too full refuses the save unchanged; a later failure may leave it
+    // incomplete: file_changed()). Throws ConfigFileError.
     void save(const std::filesystem::path& file) const;
 
   private:

@@ -1,11 +1,19 @@
-// Completion in the form's text fields: Input File proposes the logs of the input folder, the
-// depth and channel fields the curves of the log that Input File names, each by a prefix in any
-// letter case. A channel field that names a curve of that log shows the curve's unit and
-// description as its tooltip. The fields keep what the user types or picks; nothing is shown
-// when a log can't be read.
+// Completion in the form's text fields: Input File proposes the logs of the input folder of the
+// chosen Type (".las" files for LAS, ".csv" for CSV, in any letter case), the depth and channel
+// fields the curves of the log that Input File names, each by a prefix in any letter case. The
+// proposals show whole, the popup as wide as the longest needs; Tab takes the highlighted one. A
+// channel field that names a curve of that log shows the curve's unit and description as its
+// tooltip. The fields keep what the user types or picks; nothing is shown when a log can't be read.
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringListModel>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -40,6 +48,8 @@ class FormCompletion : public QObject {
         input_file_entry->installEventFilter(this);
         QObject::connect(input_file_entry, &QLineEdit::textChanged, this,
                          [this] { refresh_curves(); });
+        QObject::connect(type_combo_box, &QComboBox::currentTextChanged, this,
+                         [this] { refresh_files(); });
         for (QLineEdit* field : channel_fields()) {
             complete_from(field, curves_);
             field->installEventFilter(this);
@@ -51,12 +61,16 @@ class FormCompletion : public QObject {
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            take_highlighted_on_tab(watched, static_cast<QKeyEvent*>(event));
+            return false;  // the completer and the field go on: Tab moves to the next field
+        }
         if (event->type() == QEvent::FocusIn) {
             // The folder and the log may have changed since: a conversion writes a LAS file
             // beside its CSV input.
             if (watched == input_file_entry) {
                 refresh_files();
-            } else {
+            } else if (qobject_cast<QLineEdit*>(watched)) {
                 refresh_curves();
             }
         }
@@ -64,6 +78,12 @@ class FormCompletion : public QObject {
     }
 
   private:
+    static std::vector<QLineEdit*> all_fields() {
+        std::vector<QLineEdit*> fields = channel_fields();
+        fields.push_back(input_file_entry);
+        return fields;
+    }
+
     static std::vector<QLineEdit*> channel_fields() {
         return {index_chan_entry, track1_ch1_entry, track1_ch2_entry, track2_ch1_entry,
                 track2_ch2_entry};
@@ -75,11 +95,65 @@ class FormCompletion : public QObject {
         completer->setFilterMode(Qt::MatchStartsWith);
         completer->setCompletionMode(QCompleter::PopupCompletion);
         field->setCompleter(completer);
+        // Installed after the completer's own filter on its popup, so this one sees keys first.
+        completer->popup()->installEventFilter(this);
+        completer->popup()->setTextElideMode(Qt::ElideMiddle);  // beyond the screen's width
+        QObject::connect(model, &QAbstractItemModel::modelReset, this,
+                         [this, completer] { fit_popup(completer); });
+    }
+
+    // Tab in an open popup takes the highlighted proposal or, with none highlighted, the first
+    // one, unless what was typed is a proposal already (in any letter case).
+    void take_highlighted_on_tab(QObject* popup, const QKeyEvent* key) {
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier) return;
+        for (QLineEdit* field : all_fields()) {
+            QCompleter* completer = field->completer();
+            if (!completer || completer->popup() != popup || !completer->popup()->isVisible()) {
+                continue;
+            }
+            QModelIndex chosen = completer->popup()->currentIndex();
+            if (!chosen.isValid()) {
+                const QAbstractItemModel* shown = completer->completionModel();
+                for (int row = 0; row < shown->rowCount(); ++row) {
+                    if (shown->index(row, 0).data().toString().compare(field->text(),
+                                                                       Qt::CaseInsensitive) == 0) {
+                        return;
+                    }
+                }
+                chosen = shown->index(0, 0);
+            }
+            if (chosen.isValid()) field->setText(chosen.data().toString());
+            completer->popup()->hide();
+            return;
+        }
+    }
+
+    // Wide enough for the longest proposal, never narrower than its field, at most the screen.
+    static void fit_popup(QCompleter* completer) {
+        QAbstractItemView* popup = completer->popup();
+        const QFontMetrics metrics(popup->font());
+        int longest = 0;
+        const QAbstractItemModel* model = completer->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            longest = std::max(longest,
+                               metrics.horizontalAdvance(model->index(row, 0).data().toString()));
+        }
+        // The item's own margins, the frame and room for a scroll bar.
+        const int width = longest + 4 * metrics.averageCharWidth() + 2 * popup->frameWidth() +
+                          popup->verticalScrollBar()->sizeHint().width();
+        const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+        popup->setMinimumWidth(std::min(width, screen));
     }
 
     void refresh_files() {
+        // The files of the chosen Type; another type (one that the form fill showed from the
+        // settings) has no files to propose.
+        const QString suffix = "." + type_combo_box->currentText();
         QStringList names;
-        for (const std::string& name : list_input_logs(INPUT_DIR)) names << to_q(name);
+        for (const std::string& name : list_input_logs(INPUT_DIR)) {
+            const QString shown = to_q(name);
+            if (shown.endsWith(suffix, Qt::CaseInsensitive)) names << shown;
+        }
         if (names != files_->stringList()) files_->setStringList(names);
     }
 

@@ -34,6 +34,12 @@ extern QPointer<QLineEdit> depths_min_entry;
 extern QPointer<QLineEdit> depths_max_entry;
 extern QPointer<QLineEdit> msg_entry;
 
+// The width a list needs to show `text` whole in its text field.
+int list_width_for(const QComboBox* list, const QString& text);
+// Opens the list's popup on a click into its text and on Space; lets the wheel turn it only
+// while it has the focus.
+void give_list_its_behaviour(QComboBox* list);
+
 // Completion in the input file field and the channel fields, from the input folder and the
 // named log's header; tooltips naming a channel's curve. Called once the form is filled.
 void set_up_completion();
@@ -41,11 +47,13 @@ void set_up_completion();
 // One console line, flushed at once so that it interleaves rightly with the engine's output.
 void console_line(std::string_view text);
 
-inline std::string to_std(const QString& text) {
-    return text.toStdString();
-}
-inline QString to_q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Between the bytes of settings, file names and console text and the widgets' text: UTF-8 as
+// such, any other byte kept through the round trip (to_std(to_q(b)) == b for all bytes b).
+QString to_q(std::string_view bytes);
+std::string to_std(const QString& text);
+// QString's case change, but keeping the kept bytes of to_q, which QString would turn into
+// U+FFFD.
+QString upper_case(const QString& text);
+QString lower_case(const QString& text);
 
 }  // namespace gui

@@ -1,7 +1,6 @@
 // The settings window: its widgets on one grid, the logo, the form fill and quitting.
 #include "main_window.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
@@ -11,8 +10,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,13 +19,12 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
-#include <utility>
 
 #include "gui_state.h"
 #include "log_plot.h"
@@ -66,84 +64,6 @@ constexpr Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment centre = Qt::AlignCenter;
 
 enum class Look { section, plain };
-
-// The width a list needs to show `text` whole in its text field: the list's frame and arrow
-// around a text field as wide as QLineEdit needs for the text without scrolling it (its inner
-// margin of 2 px on each side and a cursor's pixel).
-int list_width_for(const QComboBox* list, const QString& text) {
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = true;
-    option.frame = list->hasFrame();
-    option.rect = QRect(0, 0, 200, 30);
-    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                      QStyle::SC_ComboBoxEditField, list);
-    const QLineEdit* line = list->lineEdit();
-    const QMargins text_margins = line->textMargins();
-    const QMargins contents = line->contentsMargins();
-    constexpr int line_edit_side_margin = 2;
-    const int text_px = QFontMetrics(line->font()).horizontalAdvance(text) + 1 +
-                        2 * line_edit_side_margin + text_margins.left() + text_margins.right() +
-                        contents.left() + contents.right();
-    return option.rect.width() - field.width() + text_px;
-}
-
-// Opens a drop-down list's popup on a press into its (read-only) text, as a press on the arrow
-// does. The popup takes the mouse as it opens, so the release of that same click reaches the
-// popup outside its entries, which closes it: QComboBox's own press on the arrow guards against
-// that with a private timer, and this does the same by swallowing that one release.
-class PopupOnClick : public QObject {
-  public:
-    explicit PopupOnClick(QComboBox* list) : QObject(list), list_(list), text_(list->lineEdit()) {}
-
-    // Only pointers are compared before the event's type is known: events still come while the
-    // list is being destroyed, when it is no longer a QComboBox.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == text_) return on_text(event);
-        if (watched == list_) {
-            // Fonts and style are final only once the list is shown.
-            if (event->type() == QEvent::Show) {
-                list_->setMinimumWidth(list_width_for(list_, list_->currentText()));
-            }
-            return false;
-        }
-        switch (event->type()) {  // the popup
-            case QEvent::MouseButtonRelease:
-                if (std::exchange(swallow_release_, false)) return true;
-                break;
-            case QEvent::MouseButtonPress:
-            case QEvent::Hide:
-                swallow_release_ = false;
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-  private:
-    bool on_text(QEvent* event) {
-        if (event->type() != QEvent::MouseButtonPress &&
-            event->type() != QEvent::MouseButtonDblClick) {
-            return false;
-        }
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return true;
-        if (list_->view()->isVisible()) return true;
-        list_->showPopup();
-        QWidget* popup = list_->view()->window();
-        if (popup != list_->window() && popup->isVisible()) {
-            if (!watching_popup_) popup->installEventFilter(this);
-            watching_popup_ = true;
-            swallow_release_ = true;
-        }
-        return true;
-    }
-
-    QComboBox* list_;
-    QObject* text_;
-    bool watching_popup_ = false;
-    bool swallow_release_ = false;
-};
 
 // Pixel width of a text field `chars` characters wide, a character being the font's average
 // character width, with the frame and inner margins that QLineEdit::sizeHint adds to its own
@@ -206,9 +126,7 @@ QComboBox* add_list(const char* name, const QStringList& entries, int row, int c
     list->lineEdit()->setReadOnly(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);
-    auto* behaviour = new PopupOnClick(list);
-    list->installEventFilter(behaviour);
-    list->lineEdit()->installEventFilter(behaviour);
+    give_list_its_behaviour(list);
     list->lineEdit()->setCursor(Qt::ArrowCursor);  // a click opens the list; no text to select
     list->addItems(entries);
     place(list, name, row, column, 1, left);
@@ -216,10 +134,27 @@ QComboBox* add_list(const char* name, const QStringList& entries, int row, int c
     return list;
 }
 
+// Return and Enter press a focused button, as Space does. Auto-default would do that too, but it
+// also changes how a style sizes and draws the button; a filter leaves the look as it is and
+// acts only for the button that has the focus (Return in a text field presses nothing).
+class PressOnReturn : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        if (!key->isAutoRepeat()) static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+
 void add_button(const char* name, const char* text, int row, int column, Qt::Alignment side,
                 void (*action)()) {
     auto* button = new QPushButton(text);
     button->setAutoDefault(false);
+    button->installEventFilter(new PressOnReturn(button));
     QObject::connect(button, &QPushButton::clicked, button, [action] { action(); });
     place(button, name, row, column, 1, side);
 }
@@ -315,15 +250,62 @@ void build_widgets() {
     const QImage logo = keep_every_fourth_pixel(load_logo());
     auto* image_label = new QLabel;
     image_label->setPixmap(QPixmap::fromImage(logo));
+    image_label->setAccessibleName("Logo");
+    image_label->setAccessibleDescription(logo_file);
     place(image_label, "image_label", 15, 4, 1, right);
 }
 
-// "WxH+X+Y" onto the window: size of the inside, position of the frame's top-left corner.
-void apply_geometry(QWidget* target, const std::string& geometry) {
+// Each label becomes the buddy of the field or list beside it, and each field and list is named
+// for assistive technology by its label within its section ("Track 1 Channel 2"): a list would
+// otherwise be announced by its current entry alone and a text field not at all. A section
+// label (Track 1, Depths) points at its section's first field.
+void name_the_fields(QWidget* form) {
+    struct Naming {
+        const char* label;
+        QWidget* field;
+        const char* name;
+    };
+    const Naming namings[] = {
+        {"type_label", type_combo_box, "Type"},
+        {"input_file_label", input_file_entry, "Input File"},
+        {"index_chan_label", index_chan_entry, "Depth Chan"},
+        {"track1_label", track1_scale_combo_box, nullptr},
+        {"track1_scale_label", track1_scale_combo_box, "Track 1 Scale"},
+        {"track1_type_label", track1_type_combo_box, "Track 1 Type"},
+        {"track1_scale_user_min", track1_scale_user_min_entry, "Track 1 user scale min"},
+        {"track1_scale_user_max", track1_scale_user_max_entry, "Track 1 user scale max"},
+        {"track1_ch1_label", track1_ch1_entry, "Track 1 Channel 1"},
+        {"track1_ch2_label", track1_ch2_entry, "Track 1 Channel 2"},
+        {"track2_label", track2_scale_combo_box, nullptr},
+        {"track2_scale_label", track2_scale_combo_box, "Track 2 Scale"},
+        {"track2_type_label", track2_type_combo_box, "Track 2 Type"},
+        {"track2_scale_user_min", track2_scale_user_min_entry, "Track 2 user scale min"},
+        {"track2_scale_user_max", track2_scale_user_max_entry, "Track 2 user scale max"},
+        {"track2_ch1_label", track2_ch1_entry, "Track 2 Channel 1"},
+        {"track2_ch2_label", track2_ch2_entry, "Track 2 Channel 2"},
+        {"depths_label", depths_min_entry, nullptr},
+        {"depths_min_label", depths_min_entry, "Depths Min"},
+        {"depths_max_label", depths_max_entry, "Depths Max"},
+        {"msg_label", msg_entry, "Message"},
+    };
+    for (const Naming& n : namings) {
+        auto* label = form->findChild<QLabel*>(n.label);
+        label->setBuddy(n.field);
+        if (!n.name) continue;
+        n.field->setAccessibleName(n.name);
+        // Qt on Linux names a list by its current entry and leaves its label to the "labelled
+        // by" relation that the buddy makes: the label gives the whole name there.
+        label->setAccessibleName(n.name);
+    }
+}
+
+// "WxH+X+Y" onto the window: size of the inside, position of the frame's top-left corner,
+// brought inside `available` where the window's top row would leave it.
+void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available) {
     int width = 0, height = 0, x = 0, y = 0;
     if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &width, &height, &x, &y) == 4) {
         target->resize(width, height);
-        target->move(x, y);
+        target->move(on_screen_position(QPoint(x, y), QSize(width, height), available));
     }
 }
 
@@ -354,6 +336,19 @@ void show_text(QComboBox* list, const QString& value) {
 
 }  // namespace
 
+QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect& available) {
+    // The top row: the title bar and the form's first rows, the whole width of the window.
+    if (available.contains(position) &&
+        available.contains(QPoint(position.x() + size.width() - 1, position.y()))) {
+        return position;
+    }
+    int x = position.x();
+    if (x + size.width() - 1 > available.right()) x = available.right() + 1 - size.width();
+    x = std::max(x, available.left());
+    const int y = std::clamp(position.y(), available.top(), available.bottom());
+    return {x, y};
+}
+
 std::string geometry_text(int screen_width, int screen_height) {
     // width / 2 - 350 as a fraction truncated toward zero is (width - 700) / 2 in integers:
     // C++ division truncates toward zero, so a height of 699 gives 0, not -1.
@@ -372,21 +367,21 @@ void write_message(std::string_view text) {
 }
 
 void set_gui_vals() {
-    show_text(type_combo_box, to_q(stored("INPUT", "type")).toUpper());
+    show_text(type_combo_box, upper_case(to_q(stored("INPUT", "type"))));
     show_text(input_file_entry, stored("INPUT", "file"));
     show_text(index_chan_entry, stored("CURVES", "index"));
 
     show_text(track1_scale_combo_box, to_q(stored("TRACK1", "scale")));
-    show_text(track1_type_combo_box, to_q(stored("TRACK1", "type")).toLower());
-    show_text(track1_ch1_entry, to_std(to_q(stored("TRACK1", "chan1")).toUpper()));
-    show_text(track1_ch2_entry, to_std(to_q(stored("TRACK1", "chan2")).toUpper()));
+    show_text(track1_type_combo_box, lower_case(to_q(stored("TRACK1", "type"))));
+    show_text(track1_ch1_entry, to_std(upper_case(to_q(stored("TRACK1", "chan1")))));
+    show_text(track1_ch2_entry, to_std(upper_case(to_q(stored("TRACK1", "chan2")))));
     show_text(track1_scale_user_min_entry, stored("TRACK1", "usermin"));
     show_text(track1_scale_user_max_entry, stored("TRACK1", "usermax"));
 
     show_text(track2_scale_combo_box, to_q(stored("TRACK2", "scale")));
-    show_text(track2_type_combo_box, to_q(stored("TRACK2", "type")).toLower());
-    show_text(track2_ch1_entry, to_std(to_q(stored("TRACK2", "chan1")).toUpper()));
-    show_text(track2_ch2_entry, to_std(to_q(stored("TRACK2", "chan2")).toUpper()));
+    show_text(track2_type_combo_box, lower_case(to_q(stored("TRACK2", "type"))));
+    show_text(track2_ch1_entry, to_std(upper_case(to_q(stored("TRACK2", "chan1")))));
+    show_text(track2_ch2_entry, to_std(upper_case(to_q(stored("TRACK2", "chan2")))));
     show_text(track2_scale_user_min_entry, stored("TRACK2", "usermin"));
     show_text(track2_scale_user_max_entry, stored("TRACK2", "usermax"));
 
@@ -406,8 +401,9 @@ QWidget* build_main_window() {
     window = built;
     built->setAttribute(Qt::WA_DeleteOnClose);
     built->setWindowTitle(to_q(log_plot_get_version()));
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    apply_geometry(built, geometry_text(screen.width(), screen.height()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    apply_geometry(built, geometry_text(screen->size().width(), screen->size().height()),
+                   screen->availableGeometry());
 
     // The form keeps its natural size in the window's top-left corner. With the default fonts
     // it may be wider than the 700 px window; a scroll area then keeps all of it reachable
@@ -419,6 +415,7 @@ QWidget* build_main_window() {
     grid->setHorizontalSpacing(2 * cell_margin);
     grid->setVerticalSpacing(2 * cell_margin);
     auto* scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own between quit and Type
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll->setWidget(form);
@@ -427,6 +424,7 @@ QWidget* build_main_window() {
     whole->addWidget(scroll);
     try {
         build_widgets();
+        name_the_fields(form);
         set_gui_vals();
         set_up_completion();
     } catch (...) {
@@ -436,6 +434,7 @@ QWidget* build_main_window() {
     }
     grid = nullptr;
     form->adjustSize();
+    type_combo_box->setFocus();  // the form's first field, once the window is shown
     return built;
 }
 

@@ -8,6 +8,9 @@
 
 #include "config_store.h"
 
+class QPoint;
+class QRect;
+class QSize;
 class QWidget;
 
 namespace gui {
@@ -48,6 +51,13 @@ void plot_button_clicked();
 // The geometry text of the 700x700 window centred on a screen of the given size:
 // "700x700+610+190" for 1920x1080. Offsets are truncated toward zero and may be negative.
 std::string geometry_text(int screen_width, int screen_height);
+
+// Where the window of `size` goes whose frame's top-left corner the geometry text puts at
+// `position`: there, when the window's top row (its title bar and the form's first rows) lies
+// inside the screen's `available` area; otherwise moved the least that brings it inside (on a
+// small screen, or one scaled so that 700 px don't fit, the top row is what must stay
+// reachable: the rest of the form scrolls).
+QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect& available);
 
 // Enables msg_entry, replaces its text and disables it again.
 void write_message(std::string_view text);

@@ -1,14 +1,62 @@
 // The Plot button: copy the form into the settings, check the two scales, save, run the job.
 #include <QGuiApplication>
 #include <exception>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
 
+#include "failure_dialog.h"
 #include "gui_state.h"
 #include "log_plot.h"
 #include "main_window.h"
+#include "shared_rules.h"
 
 namespace gui {
 
 namespace {
+
+// Passes everything written to std::cout on unchanged and keeps a copy, so that the failure
+// dialog can show what the console shows without anyone parsing it back.
+class ConsoleCopy : public std::streambuf {
+  public:
+    ConsoleCopy() : console_(std::cout.rdbuf(this)) {}
+    ~ConsoleCopy() override { std::cout.rdbuf(console_); }
+    ConsoleCopy(const ConsoleCopy&) = delete;
+    ConsoleCopy& operator=(const ConsoleCopy&) = delete;
+
+    const std::string& text() const { return copy_; }
+
+  protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        copy_ += traits_type::to_char_type(ch);
+        return console_->sputc(traits_type::to_char_type(ch));
+    }
+    std::streamsize xsputn(const char* data, std::streamsize size) override {
+        copy_.append(data, static_cast<std::size_t>(size));
+        return console_->sputn(data, size);
+    }
+    int sync() override { return console_->pubsync(); }
+
+  private:
+    std::streambuf* console_;
+    std::string copy_;
+};
+
+// The press's console lines in the dialog, without the empty lines around them, under a
+// sentence that names the file concerned.
+void show_failure(const std::string& sentence, const ConsoleCopy& console) {
+    std::string_view lines = console.text();
+    while (lines.starts_with('\n')) lines.remove_prefix(1);
+    while (lines.ends_with('\n')) lines.remove_suffix(1);
+    open_failure_dialog(window, to_q(sentence), to_q(lines));
+}
+
+// The input log as the job names it (for a CSV input, the CSV file).
+std::string input_path() {
+    return path_text(INPUT_DIR, config.get("INPUT", "file"));
+}
 
 std::string shown(const QComboBox* list) {
     return to_std(list->currentText());
@@ -17,10 +65,10 @@ std::string typed(const QLineEdit* field) {
     return to_std(field->text());
 }
 std::string upper(const QLineEdit* field) {
-    return to_std(field->text().toUpper());
+    return to_std(upper_case(field->text()));
 }
 std::string lower(const QComboBox* list) {
-    return to_std(list->currentText().toLower());
+    return to_std(lower_case(list->currentText()));
 }
 
 // The 26 keys in their fixed order: a key that its section lacks is added at the section's end,
@@ -68,7 +116,7 @@ bool scales_valid() {
 }
 
 // Runs the job for `type` under a busy cursor; the window doesn't respond meanwhile anyway.
-void run_job(const std::string& type) {
+bool run_job(const std::string& type) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int result = 0;
     try {
@@ -84,23 +132,28 @@ void run_job(const std::string& type) {
     }
     QGuiApplication::restoreOverrideCursor();
     if (result == 1) console_line("Error!");
+    return result == 0;
 }
 
 }  // namespace
 
 void plot_button_clicked() {
     if (!msg_entry) return;  // no window
+    ConsoleCopy console;
+    const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
         copy_form_into_config();
     } catch (const ConfigMissing& missing) {
         // Only OUTPUT or TRACKS can be missing here: the form fill has read the other sections.
         console_line("config.txt has no section [" + missing.name() +
                      "]: the settings were not saved and nothing was plotted.");
+        show_failure(not_saved, console);
         return;
     } catch (const ConfigFileError& refused) {
         // A field holds a line break or a NUL: the copy stops at it, nothing is saved.
         console_line(std::string(refused.what()) +
                      ": the settings were not saved and nothing was plotted.");
+        show_failure(not_saved, console);
         return;
     }
     if (!scales_valid()) return;
@@ -111,26 +164,33 @@ void plot_button_clicked() {
         write_config();
     } catch (const ConfigFileError& failure) {
         // The save writes beside the file and renames, so the old config.txt is still whole;
-        // only a save in place (a folder where no file can be made) may have changed it.
+        // only a save in place (a folder where no file can be made, a hard link) may have
+        // changed it, and only after room for all of it was found.
         console_line(std::string(failure.what()) +
                      (failure.file_changed() ? "; config.txt may be incomplete"
                                              : "; the previous config.txt is kept") +
                      " and nothing was plotted.");
+        show_failure(failure.file_changed()
+                         ? "config.txt may be incomplete and nothing was plotted."
+                         : not_saved,
+                     console);
         return;
     } catch (const std::exception& failure) {
         console_line(std::string(failure.what()) +
                      "; the previous config.txt is kept and nothing was plotted.");
+        show_failure(not_saved, console);
         return;
     }
     log_plot_set_config(config);
 
     const std::string type = config.get("INPUT", "type");
     if (type == "LAS" || type == "CSV") {
-        run_job(type);
+        if (!run_job(type)) show_failure(input_path() + " could not be plotted.", console);
     } else {
         console_line("");
         console_line("\t" + type + " : file type not implemented!");
         console_line("");
+        show_failure(input_path() + " was not plotted.", console);
     }
 }
 

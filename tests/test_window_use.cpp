@@ -1,0 +1,434 @@
+// The settings window as a user drives it with the keyboard and the mouse: the focus at start and
+// the Tab order, Return on a button, Space and the wheel on a list, Tab in a completion, the
+// names that assistive technology reads, the failure dialog and the window's place on the
+// screen. Runs under the offscreen platform (also with a 1920x1080 screen at 100 % and 200 %) and,
+// where xvfb-run is installed, under an X server.
+#include <qtestspontaneevent.h>
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "failure_dialog.h"
+#include "figure.h"
+#include "main_window.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_support::ConsoleCapture;
+using test_support::read_file;
+using test_support::write_file;
+
+QWidget* window() {
+    return gui::current_window();
+}
+template <class Widget>
+Widget* widget(const QString& name) {
+    return window() ? window()->findChild<Widget*>(name) : nullptr;
+}
+
+// The form's widget that has the keyboard focus, by name: a list's text field counts as the
+// list.
+QString focused() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return "<none>";
+    if (auto* list = qobject_cast<QComboBox*>(focus->parentWidget())) return list->objectName();
+    return focus->objectName().isEmpty() ? QString("<%1>").arg(focus->metaObject()->className())
+                                         : focus->objectName();
+}
+
+// Notches of the wheel at the middle of `target`, through the window as the window system
+// delivers them: to whatever widget lies under the pointer, passed on to its parents while
+// ignored (which Qt does only for an event that comes from the window system).
+void wheel_over(QWidget* target, int notches) {
+    const QPoint local = target->rect().center();
+    const QPoint in_window = target->mapTo(window(), local);
+    QWheelEvent wheel(in_window, target->mapToGlobal(local), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    // sendEvent would mark it as the program's own again.
+    qApp->notify(window()->windowHandle(), &wheel);
+}
+
+// Where a key pressed in `dialog` goes: its focused widget, or the dialog itself where the
+// platform hasn't given it the focus (offscreen).
+QWidget* inside(QWidget* dialog) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && dialog->isAncestorOf(focus) ? focus : dialog;
+}
+
+struct Shown {
+    QString text;
+    QString details;
+};
+
+}  // namespace
+
+class TestWindowUse : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+    std::vector<Shown> dialogs;
+
+    void start() {
+        QVERIFY(gui::read_config());
+        gui::build_main_window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const fs::path demo = VARENDO_DEMO_DIR;
+        fs::copy(demo / "input_files", "input_files", fs::copy_options::recursive);
+        fs::copy_file(demo / "ornel.png", "ornel.png");
+        fs::create_directory("output_files");
+        set_pdf_opener([](const std::string&) {});
+    }
+
+    void init() {
+        write_file("config.txt", read_file(fs::path(VARENDO_DEMO_DIR) / "config.txt"));
+        dialogs.clear();
+        gui::set_failure_dialog_for_testing(
+            [this](QWidget*, const QString& text, const QString& details) {
+                dialogs.push_back({text, details});
+            });
+    }
+
+    void cleanup() {
+        gui::set_failure_dialog_for_testing(nullptr);
+        delete window();
+    }
+
+    // The focus starts on Type; Tab goes through every field and list in the form's order, then
+    // the two buttons, with no stop that the user can't see, and comes back to Type.
+    void focus_at_start_and_tab_order() {
+        start();
+        QCOMPARE(focused(), QString("type_combo_box"));
+        const QStringList order{"input_file_entry",
+                                "index_chan_entry",
+                                "track1_scale_combo_box",
+                                "track1_type_combo_box",
+                                "track1_scale_user_min_entry",
+                                "track1_scale_user_max_entry",
+                                "track1_ch1_entry",
+                                "track1_ch2_entry",
+                                "track2_scale_combo_box",
+                                "track2_type_combo_box",
+                                "track2_scale_user_min_entry",
+                                "track2_scale_user_max_entry",
+                                "track2_ch1_entry",
+                                "track2_ch2_entry",
+                                "depths_min_entry",
+                                "depths_max_entry",
+                                "plot_button",
+                                "quit_button",
+                                "type_combo_box"};
+        QStringList visited;
+        for (int i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << focused();
+        }
+        QCOMPARE(visited, order);
+    }
+
+    // Return and Enter press the focused button; in a text field they press nothing.
+    void return_presses_the_focused_button() {
+        start();
+        auto* message = widget<QLineEdit>("msg_entry");
+        widget<QLineEdit>("depths_min_entry")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(message->text(), QString("Config.txt loaded Ok"));
+
+        auto* plot = widget<QPushButton>("plot_button");
+        plot->setFocus();
+        std::string console;
+        {
+            ConsoleCapture capture;
+            QTest::keyClick(plot, Qt::Key_Return);
+            console = capture.text();
+        }
+        QCOMPARE(message->text(), QString("All inputs are valid"));
+        QVERIFY2(console.find("demo_summary.pdf") != std::string::npos, console.c_str());
+        QVERIFY(dialogs.empty());
+
+        auto* quit = widget<QPushButton>("quit_button");
+        quit->setFocus();
+        QPointer<QWidget> closing = window();
+        QTest::keyClick(quit, Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_VERIFY(!closing);
+    }
+
+    // Space opens a focused list's popup; the arrows still step through its entries.
+    void space_opens_a_list() {
+        start();
+        auto* list = widget<QComboBox>("track1_type_combo_box");
+        list->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(list->view()->isVisible());
+        QCOMPARE(list->currentText(), QString("gamma"));
+        list->hidePopup();
+        QTRY_VERIFY(!list->view()->isVisible());
+    }
+
+    // The wheel over a list that doesn't have the focus leaves it as it is and gives it no
+    // focus; over the focused list it steps through the entries.
+    void wheel_turns_only_the_focused_list() {
+        start();
+        auto* type = widget<QComboBox>("type_combo_box");
+        auto* scale = widget<QComboBox>("track2_scale_combo_box");
+        widget<QLineEdit>("input_file_entry")->setFocus();
+        for (QComboBox* list : {type, scale}) {
+            const QString before = list->currentText();
+            wheel_over(list->lineEdit(), 1);
+            wheel_over(list->lineEdit(), -1);
+            wheel_over(list, 1);
+            QCOMPARE(list->currentText(), before);
+            QVERIFY(!list->hasFocus());
+        }
+        type->setFocus();
+        wheel_over(type->lineEdit(), 1);
+        QCOMPARE(type->currentText(), QString("CSV"));
+    }
+
+    // Tab in an open completion takes the highlighted proposal (or the first) and moves on; a
+    // name typed whole stays as typed.
+    void tab_takes_the_completion() {
+        start();
+        auto* input = widget<QLineEdit>("input_file_entry");
+        auto* channel = widget<QLineEdit>("track1_ch1_entry");
+
+        input->clear();
+        input->setFocus();
+        QTest::keyClicks(input, "de");
+        QTRY_VERIFY(input->completer()->popup()->isVisible());
+        QTest::keyClick(input->completer()->popup(), Qt::Key_Tab);
+        QCOMPARE(input->text(), QString("demo.las"));
+        QCOMPARE(focused(), QString("index_chan_entry"));
+
+        channel->clear();
+        channel->setFocus();
+        QTest::keyClicks(channel, "i");
+        QTRY_VERIFY(channel->completer()->popup()->isVisible());
+        QTest::keyClick(channel->completer()->popup(), Qt::Key_Down);
+        QTest::keyClick(channel->completer()->popup(), Qt::Key_Down);
+        QTest::keyClick(channel->completer()->popup(), Qt::Key_Tab);
+        QCOMPARE(channel->text(), QString("ILM"));
+        QCOMPARE(focused(), QString("track1_ch2_entry"));
+
+        channel->clear();
+        channel->setFocus();
+        QTest::keyClicks(channel, "ild");
+        QTRY_VERIFY(channel->completer()->popup()->isVisible());
+        QTest::keyClick(channel->completer()->popup(), Qt::Key_Tab);
+        QCOMPARE(channel->text(), QString("ild"));
+    }
+
+    // Every field and list is named by its label within its section, the labels are their
+    // buddies, and the logo has a name.
+    void accessible_names_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("spoken");
+        auto row = [](const char* name, const char* label, const char* spoken) {
+            QTest::newRow(name) << name << label << spoken;
+        };
+        row("type_combo_box", "type_label", "Type");
+        row("input_file_entry", "input_file_label", "Input File");
+        row("index_chan_entry", "index_chan_label", "Depth Chan");
+        for (const char* t : {"1", "2"}) {
+            const std::string track = std::string("track") + t;
+            const std::string title = std::string("Track ") + t;
+            auto add = [&](const std::string& name, const std::string& label,
+                           const std::string& spoken) {
+                QTest::newRow(name.c_str())
+                    << QString::fromStdString(name) << QString::fromStdString(label)
+                    << QString::fromStdString(title + " " + spoken);
+            };
+            add(track + "_scale_combo_box", track + "_scale_label", "Scale");
+            add(track + "_type_combo_box", track + "_type_label", "Type");
+            add(track + "_scale_user_min_entry", track + "_scale_user_min", "user scale min");
+            add(track + "_scale_user_max_entry", track + "_scale_user_max", "user scale max");
+            add(track + "_ch1_entry", track + "_ch1_label", "Channel 1");
+            add(track + "_ch2_entry", track + "_ch2_label", "Channel 2");
+        }
+        row("depths_min_entry", "depths_min_label", "Depths Min");
+        row("depths_max_entry", "depths_max_label", "Depths Max");
+        row("msg_entry", "msg_label", "Message");
+    }
+    void accessible_names() {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QFETCH(QString, spoken);
+        start();
+        auto* field = widget<QWidget>(name);
+        QVERIFY(field);
+        QCOMPARE(field->accessibleName(), spoken);
+        QCOMPARE(widget<QLabel>(label)->buddy(), field);
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(seen);
+        // Qt on Linux gives a list's current entry as its name and leaves its label to the
+        // "labelled by" relation that the buddy makes; a text field says its name itself.
+        if (!qobject_cast<QComboBox*>(field)) QCOMPARE(seen->text(QAccessible::Name), spoken);
+        QStringList labelled_by;
+        for (const auto& [other, relation] : seen->relations(QAccessible::Label)) {
+            labelled_by << other->text(QAccessible::Name);
+        }
+        QVERIFY2(labelled_by.contains(spoken), qPrintable(labelled_by.join(", ")));
+        auto* logo = widget<QLabel>("image_label");
+        QCOMPARE(QAccessible::queryAccessibleInterface(logo)->text(QAccessible::Name),
+                 QString("Logo"));
+    }
+
+    // The real dialog: over the window, modal to it, the text plain; Return and Escape close
+    // it; a second failure replaces the first rather than stacking on it.
+    void failure_dialog_closes_with_return_and_escape_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void failure_dialog_closes_with_return_and_escape() {
+        QFETCH(int, key);
+        start();
+        gui::set_failure_dialog_for_testing(nullptr);
+        gui::open_failure_dialog(window(), "first", "");
+        gui::open_failure_dialog(window(), "<b>input_files/a&b.las</b> could not be plotted.",
+                                 "Config File Error !\n\n\tMissing Argument : 'GRX'\n\nError!");
+        QApplication::processEvents();
+        QTRY_COMPARE(window()->findChildren<QMessageBox*>().size(), 1);
+        QPointer<QMessageBox> dialog = window()->findChild<QMessageBox*>();
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog->text(), QString("<b>input_files/a&b.las</b> could not be plotted.\n\n"
+                                         "Config File Error !\n\n\tMissing Argument : 'GRX'\n\n"
+                                         "Error!"));
+        QVERIFY(dialog->isModal());
+        QTRY_COMPARE(QApplication::activeModalWidget(), dialog.data());
+        QTest::keyClick(inside(dialog), Qt::Key(key));
+        QTRY_VERIFY(!dialog);
+        QVERIFY(window()->isVisible());
+    }
+
+    // A failed plot pressed from the keyboard: the real dialog comes up over the window with the
+    // job's report, Return closes it and the window goes on; the plot that then succeeds shows
+    // none.
+    void failed_plot_shows_the_dialog() {
+        start();
+        gui::set_failure_dialog_for_testing(nullptr);
+        auto* input = widget<QLineEdit>("input_file_entry");
+        auto* plot = widget<QPushButton>("plot_button");
+        input->setText("missing.las");
+        plot->setFocus();
+        {
+            ConsoleCapture console;
+            QTest::keyClick(plot, Qt::Key_Return);
+        }
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        QPointer<QMessageBox> dialog =
+            qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->parentWidget(), window());
+        QVERIFY2(dialog->text().startsWith("input_files/missing.las could not be plotted.\n\n"
+                                           "Config File Error !"),
+                 qPrintable(dialog->text()));
+        QVERIFY(dialog->text().endsWith("\nError!"));
+        QTest::keyClick(inside(dialog), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(widget<QLineEdit>("msg_entry")->text(), QString("All inputs are valid"));
+
+        input->setText("demo.las");
+        plot->setFocus();
+        {
+            ConsoleCapture console;
+            QTest::keyClick(plot, Qt::Key_Return);
+        }
+        QTest::qWait(200);
+        QVERIFY(window()->findChildren<QMessageBox*>().isEmpty());
+    }
+
+    // The waiting form, for a caller without an event loop: returns once the user closes it.
+    void failure_dialog_that_waits() {
+        gui::set_failure_dialog_for_testing(nullptr);
+        bool seen = false;
+        QTimer::singleShot(0, [&seen] {
+            QWidget* modal = QApplication::activeModalWidget();
+            seen = modal && qobject_cast<QMessageBox*>(modal) &&
+                   static_cast<QMessageBox*>(modal)->text() == "config.txt: cannot be read";
+            if (modal) QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        gui::show_failure_dialog(nullptr, "config.txt: cannot be read");
+        QVERIFY(seen);
+    }
+
+    // The window's top row stays inside the screen's available area; where the centred place
+    // already keeps it there, that place is kept exactly (1920x1080 at 100 %: 610, 190).
+    void place_on_the_screen() {
+        start();
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect available = screen->availableGeometry();
+        const QSize size = screen->size();
+        const QPoint centred((size.width() - 700) / 2, (size.height() - 700) / 2);
+        QCOMPARE(window()->pos(), gui::on_screen_position(centred, QSize(700, 700), available));
+        QVERIFY(available.contains(window()->pos()));
+        const QSize native = (QSizeF(size) * screen->devicePixelRatio()).toSize();
+        if (native == QSize(1920, 1080) && screen->devicePixelRatio() == 1.0) {
+            QCOMPARE(window()->pos(), QPoint(610, 190));
+        }
+        if (native == QSize(1920, 1080) && screen->devicePixelRatio() == 2.0) {
+            QCOMPARE(window()->pos(), QPoint(130, 0));  // centred would be 130, -80
+        }
+    }
+
+    void on_screen_positions_data() {
+        QTest::addColumn<QPoint>("centred");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("placed");
+        QTest::newRow("1920x1080 at 100 %: kept")
+            << QPoint(610, 190) << QRect(0, 0, 1920, 1080) << QPoint(610, 190);
+        QTest::newRow("1920x1080 at 200 %: top row moved down")
+            << QPoint(130, -80) << QRect(0, 0, 960, 540) << QPoint(130, 0);
+        QTest::newRow("panel at the top: below it")
+            << QPoint(130, -80) << QRect(0, 32, 960, 508) << QPoint(130, 32);
+        QTest::newRow("800x600: y -50 moved")
+            << QPoint(50, -50) << QRect(0, 0, 800, 600) << QPoint(50, 0);
+        QTest::newRow("height 699: kept")
+            << QPoint(610, 0) << QRect(0, 0, 1920, 699) << QPoint(610, 0);
+        QTest::newRow("narrower than the window: its left end shown")
+            << QPoint(-30, -110) << QRect(0, 0, 640, 480) << QPoint(0, 0);
+        QTest::newRow("panel on the left")
+            << QPoint(50, 0) << QRect(64, 0, 736, 600) << QPoint(64, 0);
+        QTest::newRow("second screen to the right, kept")
+            << QPoint(2210, 190) << QRect(1920, 0, 1920, 1080) << QPoint(2210, 190);
+    }
+    void on_screen_positions() {
+        QFETCH(QPoint, centred);
+        QFETCH(QRect, available);
+        QFETCH(QPoint, placed);
+        QCOMPARE(gui::on_screen_position(centred, QSize(700, 700), available), placed);
+    }
+};
+
+QTEST_MAIN(TestWindowUse)
+#include "test_window_use.moc"
