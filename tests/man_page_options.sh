@@ -29,7 +29,9 @@ if [ -n "$program" ]; then
         status=1
     fi
     for option in $options; do
-        if ! printf '%s\n' "$text" | grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|\$)"; then
+        # A here-string, not a pipe: grep -q leaves at its first match, and under pipefail the
+        # writer's SIGPIPE on a page longer than a buffer would count as no match.
+        if ! grep -qE -- "(^|[^A-Za-z0-9-])$option([^A-Za-z0-9-]|\$)" <<<"$text"; then
             echo "$name: option $option of --help is not in $page"
             status=1
         fi
