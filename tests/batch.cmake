@@ -13,3 +13,7 @@ if(TARGET varendo-plot)
             SKIP_RETURN_CODE 77 TIMEOUT 420 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
 endif()
+if(TARGET varendo_batch)
+    # The pool with stand-in workers (a shell script): jobs at once, interruptions, settings.
+    varendo_gtest(test_batch_pool varendo_batch)
+endif()

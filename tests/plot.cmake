@@ -6,5 +6,8 @@ if(VARENDO_GUI)
         # Runs the built command in a temporary working directory; writes its logo with QImage.
         varendo_gtest(test_varendo_plot Qt6::Gui varendo_batch)
         add_dependencies(test_varendo_plot varendo-plot)
+        # Full disks, kills, odd inputs and names, interruptions, shared reports.
+        varendo_gtest(test_plot_command_faults Qt6::Gui varendo_batch)
+        add_dependencies(test_plot_command_faults varendo-plot)
     endif()
 endif()

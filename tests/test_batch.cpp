@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch.h"
+#include "report_file.h"
 #include "test_support.h"
 
 namespace {
@@ -178,8 +180,8 @@ TEST(BatchReport, QuotesWhatNeedsIt) {
 
 TEST(BatchReport, ReadsItsOwnFileBack) {
     test_support::ScopedWorkDir work("varendo-batch-report");
-    test_support::write_file("x.jpg", "j");
-    test_support::write_file("x.pdf", "p");
+    test_support::write_file("x.jpg", "\xFF\xD8 image \xFF\xD9");
+    test_support::write_file("x.pdf", "%PDF-1.4\n%%EOF\n");
     const batch::JobRecord done{"a,1.las", "ok", "x.jpg", "x.pdf", "1.000", ""};
     const batch::JobRecord gone{"b.las", "ok", "y.jpg", "y.pdf", "1.000", ""};
     const batch::JobRecord failed{"c.las", "failed", "", "", "0.100", "\"no file\""};
@@ -195,7 +197,62 @@ TEST(BatchReport, ReadsItsOwnFileBack) {
 
     test_support::write_file("other.csv", "name,value\n");
     EXPECT_THROW(batch::read_report("other.csv"), std::runtime_error);
-    EXPECT_THROW(batch::read_report("missing.csv"), std::runtime_error);
+    // No report yet: nothing was done.
+    EXPECT_TRUE(batch::read_report("missing.csv").empty());
+}
+
+// An ok line counts only while both of its files are whole: a cut JPEG or PDF (a full disk, a
+// killed job of an older version) is plotted again.
+TEST(BatchReport, DoneMeansBothFilesWhole) {
+    test_support::ScopedWorkDir work("varendo-batch-whole");
+    const std::string jpeg = "\xFF\xD8\xFF\xE0 pixels \xFF\xD9";
+    const std::string pdf = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\ntrailer\n%%EOF\n";
+    const struct {
+        const char* label;
+        std::string jpg, pdf;
+        bool done;
+    } cases[] = {
+        {"both whole", jpeg, pdf, true},
+        {"PDF ending without a line end", jpeg, pdf.substr(0, pdf.size() - 1), true},
+        {"PDF ending in CR LF", jpeg, pdf.substr(0, pdf.size() - 1) + "\r\n", true},
+        {"PDF cut", jpeg, pdf.substr(0, pdf.size() - 8), false},
+        {"PDF empty", jpeg, "", false},
+        {"JPEG cut", jpeg.substr(0, jpeg.size() - 1), pdf, false},
+        {"JPEG empty", "", pdf, false},
+        {"JPEG of one marker byte", "\xD9", pdf, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_support::write_file("w.jpg", c.jpg);
+        test_support::write_file("w.pdf", c.pdf);
+        EXPECT_EQ(batch::is_done({"w.las", "ok", "w.jpg", "w.pdf", "1.0", ""}), c.done);
+    }
+    std::filesystem::remove("w.pdf");
+    std::filesystem::create_directory("w.pdf");
+    EXPECT_FALSE(batch::is_complete_pdf("w.pdf"));
+    EXPECT_FALSE(batch::is_complete_jpeg("none.jpg"));
+}
+
+// One run per report: the second is refused at once, and the file is left as the first has it.
+TEST(BatchReport, OneRunHoldsItsReport) {
+    test_support::ScopedWorkDir work("varendo-batch-lock");
+    std::optional<batch::ReportFile> first;
+    first.emplace("r.csv");
+    ASSERT_TRUE(first->start("header\n"));
+    ASSERT_TRUE(first->append("line 1\n"));
+    try {
+        batch::ReportFile second("r.csv");
+        ADD_FAILURE() << "a second run got the report";
+    } catch (const batch::ReportError& e) {
+        EXPECT_NE(std::string(e.what()).find("r.csv is in use by another run"), std::string::npos)
+            << e.what();
+    }
+    ASSERT_TRUE(first->append("line 2\n"));
+    EXPECT_EQ(test_support::read_file("r.csv"), "header\nline 1\nline 2\n");
+    first.reset();
+    batch::ReportFile next("r.csv");  // free once the first run has ended
+    EXPECT_TRUE(next.start("new\n"));
+    EXPECT_EQ(test_support::read_file("r.csv"), "new\n");
 }
 
 TEST(BatchReport, TakesPathsAndFailureTextsFromAJobsOutput) {

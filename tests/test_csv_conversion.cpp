@@ -1,10 +1,12 @@
 // The CSV reader and the CSV to LAS conversion (ftype_csv), from small logs that the tests write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "las.h"
 #include "log_plot.h"
 #include "test_support.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +133,8 @@ TEST(CsvReader, UnreadableFileNamesTheFileAndTheReason) {
     };
     for (const Case& c : {Case{"/nonexistent-dir/x.csv",
                                "/nonexistent-dir/x.csv: cannot be read: No such file or directory"},
-                          Case{folder, folder + ": cannot be read: it is a folder"}}) {
+                          Case{folder, folder + ": not a regular file"},
+                          Case{"/dev/zero", "/dev/zero: not a regular file"}}) {
         try {
             csv::read_csv(c.path);
             ADD_FAILURE() << c.path;
@@ -223,8 +227,6 @@ TEST_F(Conversion, FailuresReportTheArgumentListAndLeaveWhatTheyLeave) {
         // LAS depth can't hold text: refused rather than dropped.
         {"text depth on the first row", "MD,GR\nm,API\nabc,2\n2,3\n",
          "(\"input_files/x.csv: line 3: column 'DEPT': 'abc' is not a number\",)", true},
-        {"text in a curve, CR line ends", "MD,GR\rm,API\r1,2\r2,x\r",
-         "(\"input_files/x.csv: line 4: column 'GR': 'x' is not a number\",)", true},
         {"row wider than the header", "MD,GR\nm,API\n1,2\n2,3,4\n",
          "('input_files/x.csv: line 4: 3 cells where the header has 2 names',)", true},
         {"empty file", "",
@@ -395,6 +397,92 @@ TEST_F(Conversion, WritesEveryColumnAsACurveThatReadsBack) {
             expect_values(curve.values, c.curves[i].values, c.curves[i].mnemonic);
         }
     }
+}
+
+// A cell that is no number outside the depth column is a missing value (the NULL value in the
+// LAS file), with one warning per column on standard error: how many, the first one's line in
+// the input and its text.
+TEST_F(Conversion, TextCellsBecomeMissingWithAWarning) {
+    const struct {
+        const char* label;
+        std::string csv;
+        std::vector<CurveWanted> curves;
+        std::string warnings;
+    } cases[] = {
+        {"one column, CR line ends",
+         "MD,GR\rm,API\r1,2\r2,x\r",
+         {{"DEPT", "m", {1, 2}}, {"GR", "API", {2, kMissing}}},
+         "warning: input_files/x.csv: line 4: GR: 1 value is not a number and written as missing "
+         "(NULL), the first \"x\"\n"},
+        {"two columns, the first text on a later line",
+         "MD,GR,RES\nm,API,ohmm\n1,n/a,2\n2,3,bad value\n3,-, 4\n",
+         {{"DEPT", "m", {1, 2, 3}},
+          {"GR", "API", {kMissing, 3, kMissing}},
+          {"RES", "ohmm", {2, kMissing, 4}}},
+         "warning: input_files/x.csv: line 3: GR: 2 values are not numbers and written as "
+         "missing (NULL), the first \"n/a\"\n"
+         "warning: input_files/x.csv: line 4: RES: 1 value is not a number and written as "
+         "missing (NULL), the first \"bad value\"\n"},
+        {"a long text is shortened",
+         "MD,GR\nm,API\n1," + std::string(50, 'z') + "\n",
+         {{"DEPT", "m", {1}}, {"GR", "API", {kMissing}}},
+         "warning: input_files/x.csv: line 3: GR: 1 value is not a number and written as missing "
+         "(NULL), the first \"" +
+             std::string(40, 'z') + "...\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove("input_files/x.las");
+        write_file("input_files/x.csv", c.csv);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(convert(), 1);  // the plot job's failure, after a good conversion
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings);
+        EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+        const las::LasLog log = las::read_las("input_files/x.las");
+        ASSERT_EQ(log.curves().size(), c.curves.size());
+        for (std::size_t i = 0; i < c.curves.size(); ++i) {
+            EXPECT_EQ(log.curves()[i].mnemonic, c.curves[i].mnemonic);
+            expect_values(log.curves()[i].values, c.curves[i].values, c.curves[i].mnemonic);
+        }
+    }
+}
+
+// The LAS file is written whole or not at all: a failed write (here a full disk at each of its
+// steps) is the conversion's failure, and leaves neither a LAS file nor a temporary one, and an
+// earlier LAS file as it was.
+TEST_F(Conversion, FailedLasWriteLeavesNoPartOfIt) {
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    for (const bool earlier : {false, true}) {
+        for (const char* step : {"create", "write", "close", "rename"}) {
+            SCOPED_TRACE(std::string(step) + (earlier ? ", over an earlier file" : ""));
+            if (earlier) write_file("input_files/x.las", "the earlier LAS file\n");
+            set_output_fault_for_testing([step](std::string_view at, const std::string&) {
+                return at == step ? ENOSPC : 0;
+            });
+            EXPECT_EQ(convert(), 1);
+            set_output_fault_for_testing(nullptr);
+            EXPECT_EQ(out_,
+                      "CSV Error\n(\"input_files/x.las: can't be written: No space left on "
+                      "device\",)\n");
+            std::vector<std::string> expected = {"input_files/x.csv", "output_files/x_mod.txt"};
+            if (earlier) expected.insert(expected.begin() + 1, "input_files/x.las");
+            EXPECT_EQ(files(), expected);
+            if (earlier) {
+                EXPECT_EQ(read_file("input_files/x.las"), "the earlier LAS file\n");
+            }
+            fs::remove("output_files/x_mod.txt");
+        }
+    }
+}
+
+// A named pipe where the temporary copy goes would wait for a reader for ever: refused at once.
+TEST_F(Conversion, TemporaryCopyThatIsNoRegularFileIsRefused) {
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    ASSERT_EQ(::mkfifo("output_files/x_mod.txt", 0600), 0);
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(out_,
+              "CSV Error\n('output_files/x_mod.txt: cannot be written: not a regular file',)\n");
+    EXPECT_FALSE(fs::exists("input_files/x.las"));
 }
 
 TEST_F(Conversion, PathsFollowTheInputName) {

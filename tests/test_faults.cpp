@@ -2,6 +2,7 @@
 // that can't be made, a logo gone at plot time. Each runs in a copy of the demo's working
 // directory, both through the plot job itself and through the window's Plot button.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "log_plot.h"
 #include "main_window.h"
 #include "test_support.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +79,7 @@ class Faults : public testing::Test {
 
     void TearDown() override {
         set_fault_for_testing(nullptr);
+        set_output_fault_for_testing(nullptr);
         delete gui::current_window();
         set_pdf_opener([](const std::string&) {});
         std::error_code ignored;
@@ -273,6 +276,47 @@ TEST_F(Faults, OutputFaultsEndTheJobWithItsReport) {
         fs::remove_all("output_files");
         restore_logo();
     }
+}
+
+// A write of an output file that fails at any of its steps (a full disk, a quota, a network file
+// system that reports at the close) fails the job with the system's reason, and leaves nothing
+// under the file's name, nor a temporary file. A JPEG written before a failing PDF stays.
+TEST_F(Faults, FailedWritesLeaveNoFileUnderItsName) {
+    std::vector<JobFault> faults;
+    for (const char* file : {"demo_summary.jpg", "demo_summary.pdf"}) {
+        for (const char* step : {"create", "write", "close", "rename"}) {
+            const bool pdf = std::string(file).ends_with(".pdf");
+            faults.push_back({step,
+                              [file, step] {
+                                  set_output_fault_for_testing(
+                                      [file, step](std::string_view at, const std::string& path) {
+                                          return at == step && path.ends_with(file) ? ENOSPC : 0;
+                                      });
+                              },
+                              std::string(file) + ": can't be written: No space left on device",
+                              true, pdf, true});
+        }
+    }
+    for (const JobFault& fault : faults) {
+        check_job_fault(fault);
+        set_output_fault_for_testing(nullptr);
+        delete gui::current_window();
+        fs::remove_all("output_files");
+    }
+}
+
+// A log that is no regular file ends the Plot at once with its report: a named pipe would wait
+// for a writer for ever.
+TEST_F(Faults, WindowRefusesAnInputThatIsNoRegularFile) {
+    fs::remove("input_files/demo.las");
+    ASSERT_EQ(::mkfifo("input_files/demo.las", 0600), 0);
+    start_window();
+    const std::string console = press_plot();
+    EXPECT_EQ(console,
+              "Config File Error !\n\n\tMissing Argument : 'input_files/demo.las: not a regular "
+              "file'\n\nError!\n");
+    EXPECT_FALSE(fs::exists("output_files"));
+    EXPECT_TRUE(window_running());
 }
 
 // Permissions deny nothing to root, so this runs only for an ordinary user.

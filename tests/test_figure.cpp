@@ -809,10 +809,19 @@ TEST(AxisEnds, MakesEveryRangeShowable) {
 
 TEST(AxisEnds, RefusesEndsThatCantBeDrawn) {
     for (const auto& [first, second] : std::vector<std::pair<double, double>>{
-             {nan, 1.0}, {0.0, inf}, {-inf, 0.0}, {-1e300, 1e300}}) {
+             {nan, 1.0}, {0.0, inf}, {-inf, 0.0}, {-1e300, 1e300}, {-1e-300, 1e-300}}) {
         const std::string text = failure_text([&] { axis_ends(first, second, false, "Track 1"); });
         EXPECT_EQ(text.rfind("Track 1", 0), 0u) << text;
     }
+    // The message says which way the ends fail.
+    EXPECT_NE(failure_text([] {
+                  axis_ends(-1e300, 1e300, false, "Track 1");
+              }).find("are too far apart to draw"),
+              std::string::npos);
+    EXPECT_NE(failure_text([] {
+                  axis_ends(-1e-300, 1e-300, false, "Track 1");
+              }).find("are too close together to draw"),
+              std::string::npos);
 }
 
 std::vector<std::pair<double, double>> as_pairs(const std::vector<LinePoint>& points) {

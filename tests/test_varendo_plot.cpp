@@ -20,152 +20,15 @@
 #include <vector>
 
 #include "batch.h"
+#include "plot_command.h"
 #include "test_support.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace {
-
+using namespace plot_command;
 using test_support::read_file;
-
-const std::string program = VARENDO_BUILD_DIR "/varendo-plot";
-
-struct CommandRun {
-    int exit_code = -1;
-    std::string out, err;
-};
-
-// Starts the command in the current directory without waiting; stdout and stderr into files.
-pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt") {
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The exit status of a started run; a run still going after two minutes is killed (-1), so a
-// job that hangs fails its test instead of stalling the suite.
-int wait_exit(pid_t pid) {
-    int status = 0;
-    for (int i = 0; i < 12000; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
-// Runs the command in the current directory, its two output streams into files.
-CommandRun run(const std::vector<std::string>& args) {
-    CommandRun r;
-    const pid_t pid = start(args);
-    if (pid <= 0) return r;
-    r.exit_code = wait_exit(pid);
-    r.out = read_file("stdout.txt");
-    r.err = read_file("stderr.txt");
-    fs::remove("stdout.txt");
-    fs::remove("stderr.txt");
-    return r;
-}
-
-// Stored as a user might have left it: the Plot press fixes the case and the fixed values.
-const char* const stored_settings =
-    "[INPUT]\n"
-    "type = las\n"
-    "directory = elsewhere\n"
-    "file = well.las\n"
-    "[OUTPUT]\n"
-    "directory = elsewhere\n"
-    "[CURVES]\n"
-    "index = DEPT\n"
-    "c1 = X\n"
-    "[TRACKS]\n"
-    "number = 5\n"
-    "[TRACK1]\n"
-    "plots = 1\n"
-    "scale = LINEAR\n"
-    "type = GAMMA\n"
-    "chan1 = gr\n"
-    "chan2 = gr\n"
-    "usermin = 0\n"
-    "usermax = 150\n"
-    "[TRACK2]\n"
-    "scale = Log\n"
-    "type = auto\n"
-    "chan1 = rt\n"
-    "chan2 = rxo\n"
-    "usermin = 0.2\n"
-    "usermax = 2000\n"
-    "[DEPTHS]\n"
-    "min = 1000\n"
-    "max = 1002\n";
-
-// `curves`: the ~C lines of five curves that hold depth, gamma, RT, RXO and CALI; `extra` a last
-// line of data.
-std::string log_text(
-    double rt_scale,
-    const std::string& curves = " DEPT.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n",
-    const std::string& extra = "") {
-    std::ostringstream out;
-    out << "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n~C\n" << curves << "~A\n";
-    for (int i = 0; i <= 40; ++i) {
-        const double depth = 999.0 + 0.1 * i;
-        out << depth << ' ' << 40 + i << ' ' << rt_scale * (1 + i) << ' ' << 2 + 0.5 * i
-            << " 8.5\n";
-    }
-    out << extra;
-    return out.str();
-}
-
-class VarendoPlot : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fs::create_directories("input_files");
-        std::ofstream("config.txt") << stored_settings;
-        std::ofstream("input_files/well.las") << log_text(1.0);
-        std::ofstream("input_files/other.las") << log_text(10.0);
-        QImage logo(120, 40, QImage::Format_RGB32);
-        logo.fill(QColor(0, 120, 200));
-        ASSERT_TRUE(logo.save("ornel.png", "PNG"));
-    }
-    void set_setting(const std::string& line, const std::string& replacement) {
-        std::string text = stored_settings;
-        const auto at = text.find(line);
-        ASSERT_NE(at, std::string::npos) << line;
-        text.replace(at, line.size(), replacement);
-        std::ofstream("config.txt") << text;
-    }
-    std::vector<fs::path> stamp_folders() const {
-        std::vector<fs::path> found;
-        if (!fs::exists("output_files")) return found;
-        for (const auto& e : fs::directory_iterator("output_files")) found.push_back(e.path());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-    test_support::ScopedWorkDir work_{"varendo-plot-cmd"};
-};
-
-const std::string range_lines_well =
-    "Track 1 xaxis min =  0.0  xaxis xmax =  200.0\n"
-    "Track 2 xaxis min =  7.0  xaxis xmax =  31.0\n";
-const std::string range_lines_other =
-    "Track 1 xaxis min =  0.0  xaxis xmax =  200.0\n"
-    "Track 2 xaxis min =  7.0  xaxis xmax =  310.0\n";
-
-}  // namespace
 
 TEST_F(VarendoPlot, PlotsWithTheStoredSettingsAndWritesNoConfig) {
     const CommandRun r = run({});
@@ -315,36 +178,6 @@ std::map<std::string, batch::JobRecord> report_of(const std::string& path) {
     return batch::read_report(path);
 }
 
-// Opens the named pipe for writing once a reader has it open; -1 when none does in 30 s.
-int open_when_read(const std::string& fifo) {
-    for (int i = 0; i < 3000; ++i) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd >= 0) return fd;
-        usleep(10000);
-    }
-    return -1;
-}
-
-// The processes whose parent is `parent`.
-std::vector<pid_t> children_of(pid_t parent) {
-    std::vector<pid_t> found;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::istringstream stat(read_file(e.path() / "stat"));
-        std::string pid, comm, state;
-        long ppid = 0;
-        // The command name may hold blanks: it ends at the last ')'.
-        const std::string text = stat.str();
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(text.substr(close + 1));
-        rest >> state >> ppid;
-        if (ppid == parent) found.push_back(std::stoi(name));
-    }
-    return found;
-}
-
 }  // namespace
 
 TEST_F(VarendoPlot, InputsThatWouldWriteOneFileAreRefused) {
@@ -447,15 +280,26 @@ TEST_F(VarendoPlot, SkipDonePassesOverWhatAHalfRunPlotted) {
     EXPECT_EQ(records.at("other.las").status, "ok");
     EXPECT_EQ(records.at("nope.las").status, "failed");
 
-    // Its files gone, an input is plotted again.
-    fs::remove(records.at("other.las").pdf);
-    r = run({"--skip-done", "r.csv", "well.las", "other.las"});
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err.find("well.las\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("[1/1] other.las\n"), std::string::npos) << r.err;
+    // Its files gone, or one of them cut short, an input is plotted again.
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "PDF cut short" : "PDF gone");
+        const std::string pdf = report_of("r.csv").at("other.las").pdf;
+        if (cut) {
+            fs::resize_file(pdf, fs::file_size(pdf) / 2);
+        } else {
+            fs::remove(pdf);
+        }
+        r = run({"--report", "r.csv", "--skip-done", "r.csv", "well.las", "other.las"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("well.las\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("[1/1] other.las\n"), std::string::npos) << r.err;
+    }
 
-    r = run({"--skip-done", "missing.csv", "well.las"});
-    EXPECT_EQ(r.exit_code, 2);
+    // A report that doesn't exist yet counts as empty: the same command starts and resumes.
+    r = run({"--skip-done", "missing.csv", "--report", "missing.csv", "well.las"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "[1/1] well.las\n");
+    EXPECT_EQ(report_of("missing.csv").at("well.las").status, "ok");
 }
 
 TEST_F(VarendoPlot, ShardsTogetherPlotEveryInputOnce) {
@@ -481,62 +325,6 @@ TEST_F(VarendoPlot, ShardsTogetherPlotEveryInputOnce) {
     // Shard 1 of 3 takes the first and the fourth name in byte order.
     EXPECT_EQ(report_of("report-1.csv").size(), 2u);
     EXPECT_TRUE(report_of("report-1.csv").contains("d.las"));
-}
-
-TEST_F(VarendoPlot, TwoJobsRunAtOnce) {
-    // Each job blocks opening its named pipe until a writer comes. With -j 2 the second pipe
-    // gets its reader while the first still waits for its writer; one job at a time never would.
-    ASSERT_EQ(mkfifo("input_files/first.las", 0600), 0);
-    ASSERT_EQ(mkfifo("input_files/second.las", 0600), 0);
-    const pid_t pid = start({"-j", "2", "first.las", "second.las"});
-    ASSERT_GT(pid, 0);
-    const int second = open_when_read("input_files/second.las");
-    EXPECT_GE(second, 0) << "the second job never started while the first waited";
-    // Let both jobs go on (they fail: a named pipe is no regular file).
-    const int first = open("input_files/first.las", O_WRONLY);
-    if (second >= 0) close(second);
-    if (first >= 0) close(first);
-    if (second < 0) close(open("input_files/second.las", O_WRONLY));
-    EXPECT_EQ(wait_exit(pid), 1);
-    EXPECT_EQ(read_file("stderr.txt"), "[1/2] first.las\n[2/2] second.las\n");
-}
-
-TEST_F(VarendoPlot, ACrashCostsOnlyItsOwnLog) {
-    ASSERT_EQ(mkfifo("input_files/stuck.las", 0600), 0);
-    const pid_t pid = start({"-j", "1", "--report", "r.csv", "well.las", "stuck.las", "other.las"});
-    ASSERT_GT(pid, 0);
-    // Should a check below stop the test, the pipe's writer comes after all.
-    struct Release {
-        ~Release() {
-            const int fd = open("input_files/stuck.las", O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) close(fd);
-        }
-    } release;
-    // Once well.las is printed, the one worker has been handed stuck.las (the parent hands out
-    // the next input before it prints) and waits there for a writer that never comes: end it
-    // the hard way.
-    bool printed = false;
-    for (int i = 0; i < 3000 && !printed; ++i) {  // at most 30 s
-        printed = read_file("stdout.txt").find("well_summary.pdf\n") != std::string::npos;
-        if (!printed) usleep(10000);
-    }
-    ASSERT_TRUE(printed);
-    const auto workers = children_of(pid);
-    ASSERT_EQ(workers.size(), 1u);
-    kill(workers.front(), SIGKILL);
-    EXPECT_EQ(wait_exit(pid), 1);
-
-    const std::string out = read_file("stdout.txt");
-    EXPECT_NE(out.find("well_summary.pdf\nvarendo-plot: the job ended by signal 9\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("other_summary.pdf\n"), std::string::npos) << out;
-    const auto records = report_of("r.csv");
-    EXPECT_EQ(records.at("well.las").status, "ok");
-    EXPECT_EQ(records.at("stuck.las").status, "failed");
-    EXPECT_EQ(records.at("stuck.las").failure, "ended by signal 9");
-    EXPECT_EQ(records.at("other.las").status, "ok");
-    EXPECT_TRUE(fs::exists(records.at("other.las").pdf));
 }
 
 TEST_F(VarendoPlot, OnATerminalOneProgressLine) {

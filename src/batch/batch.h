@@ -60,11 +60,15 @@ std::string csv_record(const std::vector<std::string>& fields);
 std::vector<std::vector<std::string>> parse_csv(std::string_view text);
 // The report's record line of a job (with its line end).
 std::string report_line(const JobRecord& record);
-// The records of a report file by input; throws std::runtime_error naming the file when it can't
-// be read or isn't a report.
+// The records of a report file by input, none when the file is missing or empty; throws
+// std::runtime_error naming the file when it can't be read or isn't a report.
 std::map<std::string, JobRecord> read_report(const std::string& path);
-// The record says ok and its JPEG and PDF still exist.
+// The record says ok and its JPEG and PDF still exist whole (is_complete_jpeg, is_complete_pdf).
 bool is_done(const JobRecord& record);
+// The file ends as a whole JPEG ends, with the end-of-image marker.
+bool is_complete_jpeg(const std::string& path);
+// The file ends as a whole PDF ends, with "%%EOF" (and perhaps a line end).
+bool is_complete_pdf(const std::string& path);
 
 // What a finished job printed and how it ended.
 struct JobOutcome {
@@ -91,18 +95,28 @@ int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::stri
 // The file descriptor on which a worker reports its results (its input names come on standard
 // input).
 constexpr int worker_result_fd = 3;
+// The file descriptor on which a worker finds the settings of its run, when the run gives them:
+// an in-memory file of this name.
+constexpr int worker_settings_fd = 4;
+constexpr const char* worker_settings_name = "varendo-settings";
+// The settings that the run gave this worker (read once, the descriptor then closed), or nothing.
+std::optional<std::string> take_worker_settings();
 
 struct RunOptions {
     std::vector<std::string> worker_command;  // program and arguments that start a worker
-    unsigned jobs = 1;                        // workers at once
-    std::string report_path;                  // "" for no report
-    std::string skip_done_path;               // "" to plot every input
+    // The settings that every job of the run plots with, as the run read them at its start: a
+    // settings file changed meanwhile changes no plot of the run. Empty: none given.
+    std::string worker_settings;
+    unsigned jobs = 1;           // workers at once
+    std::string report_path;     // "" for no report
+    std::string skip_done_path;  // "" to plot every input
 };
 
 // Plots every input in a pool of workers, at most `jobs` at once; prints each job's standard
 // output in one piece in input order, progress and each job's standard error on standard error;
-// writes the report. Returns 0 when every job succeeded, 1 otherwise, 2 when the report can't be
-// read or written.
+// writes the report, which no other run may write meanwhile. Returns 0 when every job succeeded, 1
+// otherwise, 2 when the report can't be read or written or another run holds it, and 128 + the
+// signal when SIGINT or SIGTERM stopped the run (the jobs in flight finish and are reported).
 int run_batch(const std::vector<std::string>& inputs, const RunOptions& options);
 
 }  // namespace batch

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,26 @@ namespace batch {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the jobs in flight may take to finish after the run is interrupted.
+constexpr auto interrupt_grace = std::chrono::seconds(30);
+
+// The signal that interrupted the run (SIGINT or SIGTERM), and a pipe that wakes the pool's
+// poll when it comes: the handler does nothing else.
+volatile sig_atomic_t interrupt_signal = 0;
+volatile sig_atomic_t interrupt_count = 0;
+int wake_fds[2] = {-1, -1};
+
+extern "C" void on_interrupt(int signal) {
+    const int saved = errno;
+    interrupt_signal = signal;
+    interrupt_count = interrupt_count + 1;
+    if (wake_fds[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = write(wake_fds[1], &byte, 1);
+    }
+    errno = saved;
+}
 
 struct Worker {
     pid_t pid = -1;
@@ -49,7 +70,7 @@ int high_fd(int fd) {
     return moved;
 }
 
-bool spawn_worker(Worker& w, const std::vector<std::string>& command) {
+bool spawn_worker(Worker& w, const std::vector<std::string>& command, int settings_fd) {
     int names[2] = {-1, -1}, result[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     auto close_all = [&] {
         for (int* p : {names, result, out, err}) {
@@ -80,6 +101,8 @@ bool spawn_worker(Worker& w, const std::vector<std::string>& command) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_adddup2(&actions, result[1], worker_result_fd);
+    if (settings_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, settings_fd, worker_settings_fd);
     // The parent ignores SIGPIPE; the worker gets the default back.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -129,14 +152,19 @@ void drain(int& fd, std::string& into) {
 class Pool {
   public:
     Pool(const std::vector<std::string>& files, const std::vector<std::string>& command,
-         unsigned jobs, const PoolCallbacks& callbacks)
-        : files_(files), command_(command), jobs_(std::max(1u, jobs)), callbacks_(callbacks) {
+         unsigned jobs, int settings_fd, const PoolCallbacks& callbacks)
+        : files_(files),
+          command_(command),
+          jobs_(std::max(1u, jobs)),
+          settings_fd_(settings_fd),
+          callbacks_(callbacks) {
         for (std::size_t i = 0; i < files.size(); ++i) queue_.push_back(i);
     }
 
     void run() {
         auto last_tick = Clock::now();
         while (!queue_.empty() || !workers_.empty()) {
+            look_at_interrupt();
             start_workers();
             if (workers_.empty()) continue;
             wait_for_events(250);
@@ -148,11 +176,30 @@ class Pool {
     }
 
   private:
+    // After SIGINT or SIGTERM no input is handed out any more; the jobs in flight may finish
+    // (their workers then read the end of their input and leave) until the grace ends, or at
+    // once after a second signal; then their workers are killed.
+    void look_at_interrupt() {
+        const int count = interrupt_count;
+        if (count == 0) return;
+        if (!deadline_) {
+            deadline_ = Clock::now() + interrupt_grace;
+            queue_.clear();
+            for (Worker& w : workers_) {
+                if (!w.job) close_fd(w.names_fd);
+            }
+        }
+        if (count > 1) deadline_ = Clock::now();
+        if (Clock::now() < *deadline_ || killed_) return;
+        killed_ = true;
+        for (Worker& w : workers_) kill(w.pid, SIGKILL);
+    }
+
     void start_workers() {
         while (!queue_.empty() && workers_.size() < jobs_) {
             Worker w;
             const std::size_t index = queue_.front();
-            if (!spawn_worker(w, command_)) {
+            if (!spawn_worker(w, command_, settings_fd_)) {
                 queue_.pop_front();
                 JobOutcome outcome;
                 outcome.exit_code = 1;
@@ -168,6 +215,9 @@ class Pool {
 
     // Gives the worker the next input, or tells it there is none left.
     void hand_out(Worker& w) {
+        // A job that interrupted the run itself (or ended just as the signal came) has its
+        // result read only after the handler ran: no input goes out after the signal.
+        if (interrupt_count != 0) look_at_interrupt();
         if (queue_.empty()) {
             close_fd(w.names_fd);  // the worker ends when it reads the end
             return;
@@ -196,7 +246,16 @@ class Pool {
                 owner.push_back(i);
             }
         }
+        fds.push_back({wake_fds[0], POLLIN, 0});
+        owner.push_back(workers_.size());
         if (poll(fds.data(), fds.size(), timeout_ms) <= 0) return;  // EINTR: look again
+        if (fds.back().revents != 0) {
+            char bytes[64];
+            while (read(wake_fds[0], bytes, sizeof bytes) > 0) {
+            }
+        }
+        fds.pop_back();
+        owner.pop_back();
         std::vector<bool> ended(workers_.size(), false);
         for (std::size_t k = 0; k < fds.size(); ++k) {
             if (fds[k].revents == 0) continue;
@@ -279,22 +338,70 @@ class Pool {
     const std::vector<std::string>& files_;
     const std::vector<std::string>& command_;
     unsigned jobs_;
+    int settings_fd_;
     const PoolCallbacks& callbacks_;
     std::deque<std::size_t> queue_;
     std::deque<Worker> workers_;
+    std::optional<Clock::time_point> deadline_;  // set once the run is interrupted
+    bool killed_ = false;
+};
+
+// SIGINT and SIGTERM caught while the pool runs, the previous handlers back afterwards.
+class InterruptCatcher {
+  public:
+    InterruptCatcher() {
+        interrupt_signal = 0;
+        interrupt_count = 0;
+        if (pipe2(wake_fds, O_CLOEXEC | O_NONBLOCK) != 0) wake_fds[0] = wake_fds[1] = -1;
+        struct sigaction catcher {};
+        catcher.sa_handler = on_interrupt;
+        sigemptyset(&catcher.sa_mask);
+        sigaction(SIGINT, &catcher, &previous_int_);
+        sigaction(SIGTERM, &catcher, &previous_term_);
+    }
+    ~InterruptCatcher() {
+        sigaction(SIGINT, &previous_int_, nullptr);
+        sigaction(SIGTERM, &previous_term_, nullptr);
+        close_fd(wake_fds[0]);
+        close_fd(wake_fds[1]);
+    }
+    InterruptCatcher(const InterruptCatcher&) = delete;
+    InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+  private:
+    struct sigaction previous_int_ {};
+    struct sigaction previous_term_ {};
 };
 
 }  // namespace
 
-void run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
-              unsigned jobs, const PoolCallbacks& callbacks) {
+int run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
+             unsigned jobs, const std::string& settings, const PoolCallbacks& callbacks) {
+    // One copy of the settings that every worker reads from its start: an unlinked file in
+    // memory, inherited as a descriptor.
+    int settings_fd = -1;
+    if (!settings.empty()) {
+        // Above the standard descriptors, like the pipes (see high_fd).
+        settings_fd = memfd_create(worker_settings_name, MFD_CLOEXEC);
+        if (settings_fd >= 0) settings_fd = high_fd(settings_fd);
+        if (settings_fd >= 0 && write(settings_fd, settings.data(), settings.size()) !=
+                                    static_cast<ssize_t>(settings.size())) {
+            close_fd(settings_fd);
+        }
+        if (settings_fd < 0) return -1;
+    }
     // A worker that dies while we hand it a name must not take the parent with it.
     struct sigaction ignore {
     }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    Pool(files, worker_command, jobs, callbacks).run();
+    {
+        const InterruptCatcher catcher;
+        Pool(files, worker_command, jobs, settings_fd, callbacks).run();
+    }
+    close_fd(settings_fd);
     sigaction(SIGPIPE, &previous, nullptr);
+    return interrupt_signal;
 }
 
 }  // namespace batch

@@ -1,6 +1,11 @@
 // The record of a run as CSV: one line per input, and the failure text of a job.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -106,11 +111,16 @@ std::string report_line(const JobRecord& r) {
 }
 
 std::map<std::string, JobRecord> read_report(const std::string& path) {
+    // A run that has yet to write its report has done nothing: a restart script need not test.
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 && errno == ENOENT) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("can't read the report " + path);
     std::ostringstream text;
     text << in.rdbuf();
     const auto records = parse_csv(text.str());
+    // Empty: made by a run that ended (or was ended) before it wrote its first line.
+    if (text.str().empty()) return {};
     if (records.empty() || csv_record(records.front()) != report_header) {
         throw std::runtime_error(path + " is no report of varendo-plot (its first line should be " +
                                  report_header + ")");
@@ -125,11 +135,41 @@ std::map<std::string, JobRecord> read_report(const std::string& path) {
     return by_input;
 }
 
-bool is_done(const JobRecord& record) {
+namespace {
+
+// The last bytes of a regular file, at most `size`; nothing when it can't be read.
+std::optional<std::string> file_tail(const std::string& path, std::size_t size) {
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(0, std::ios::end)) return std::nullopt;
+    const std::streamoff length = in.tellg();
+    const std::streamoff from =
+        std::max<std::streamoff>(0, length - static_cast<std::streamoff>(size));
+    if (length < 0 || !in.seekg(from)) return std::nullopt;
+    std::string tail(static_cast<std::size_t>(length - from), '\0');
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size()))) return std::nullopt;
+    return tail;
+}
+
+}  // namespace
+
+bool is_complete_jpeg(const std::string& path) {
+    const auto tail = file_tail(path, 2);
+    return tail && *tail == "\xFF\xD9";  // the end-of-image marker
+}
+
+bool is_complete_pdf(const std::string& path) {
+    // "%%EOF" ends the file, perhaps followed by a line end.
+    const auto tail = file_tail(path, 32);
+    if (!tail) return false;
+    const std::size_t end = tail->find_last_not_of("\r\n");
+    return end != std::string::npos && end + 1 >= 5 && tail->compare(end + 1 - 5, 5, "%%EOF") == 0;
+}
+
+bool is_done(const JobRecord& record) {
     return record.status == "ok" && !record.jpg.empty() && !record.pdf.empty() &&
-           std::filesystem::is_regular_file(record.jpg, ec) &&
-           std::filesystem::is_regular_file(record.pdf, ec);
+           is_complete_jpeg(record.jpg) && is_complete_pdf(record.pdf);
 }
 
 void take_output_paths(JobOutcome& outcome) {

@@ -1,11 +1,14 @@
 // A whole run: inputs done before passed over, the pool, the output in input order, the report.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
+#include "report_file.h"
 #include "runner.h"
 
 namespace batch {
@@ -36,7 +39,17 @@ JobRecord record_of(const std::string& input, const JobOutcome& outcome) {
 }  // namespace
 
 int run_batch(const std::vector<std::string>& inputs, const RunOptions& options) {
-    // Read before the report is opened: both may name the same file.
+    // Locked before the inputs done are read: the report and the list of what was done may be
+    // one file, which a second run must not change meanwhile.
+    std::optional<ReportFile> report;
+    if (!options.report_path.empty()) {
+        try {
+            report.emplace(options.report_path);
+        } catch (const ReportError& e) {
+            std::cerr << "varendo-plot: " << e.what() << '\n';
+            return exit_setup;
+        }
+    }
     std::map<std::string, JobRecord> before;
     if (!options.skip_done_path.empty()) {
         try {
@@ -57,17 +70,14 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
         }
     }
 
-    std::ofstream report;
     bool report_ok = true;
-    if (!options.report_path.empty()) {
-        report.open(options.report_path, std::ios::binary | std::ios::trunc);
-        if (!report) {
+    if (report) {
+        std::string start = std::string(report_header) + '\n';
+        for (const auto& r : passed_over) start += report_line(r);
+        if (!report->start(start)) {
             std::cerr << "varendo-plot: can't write the report " << options.report_path << '\n';
             return exit_setup;
         }
-        report << report_header << '\n';
-        for (const auto& r : passed_over) report << report_line(r);
-        report.flush();
     }
 
     Progress progress(todo.size(), isatty(STDERR_FILENO) == 1);
@@ -79,19 +89,18 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
 
     std::vector<std::optional<JobOutcome>> outcomes(todo.size());
     std::size_t next_print = 0;
+    std::size_t ended = 0;
     bool any_failed = false;
     PoolCallbacks callbacks;
     callbacks.finished = [&](std::size_t index, JobOutcome&& outcome) {
         const bool failed = outcome.exit_code != 0;
         any_failed = any_failed || failed;
+        ++ended;
         progress.ended(failed);
-        if (report.is_open()) {
-            report << report_line(record_of(todo[index], outcome));
-            report.flush();  // a run stopped half way still shows what was done
-            if (!report && report_ok) {
-                report_ok = false;
-                progress.note("varendo-plot: can't write the report " + options.report_path);
-            }
+        // Written as each job ends, so that a run stopped half way still shows what was done.
+        if (report && !report->append(report_line(record_of(todo[index], outcome))) && report_ok) {
+            report_ok = false;
+            progress.note("varendo-plot: can't write the report " + options.report_path);
         }
         outcomes[index] = std::move(outcome);
         // Each job's lines in one piece, in the order of the inputs.
@@ -102,8 +111,23 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
         }
     };
     callbacks.tick = [&] { progress.tick(); };
-    run_pool(todo, options.worker_command, options.jobs, callbacks);
+    const int interrupted =
+        run_pool(todo, options.worker_command, options.jobs, options.worker_settings, callbacks);
     progress.finish();
+    if (interrupted < 0) {
+        progress.note("varendo-plot: can't hand the settings to the workers: " +
+                      std::string(std::strerror(errno)) + "; nothing plotted");
+        return exit_setup;
+    }
+    if (interrupted != 0) {
+        progress.note("varendo-plot: interrupted by " +
+                      std::string(interrupted == SIGINT ? "SIGINT" : "SIGTERM") + "; " +
+                      std::to_string(todo.size() - ended) + " of " + std::to_string(todo.size()) +
+                      " inputs not plotted" +
+                      (report ? "; --skip-done " + options.report_path + " goes on from here"
+                              : std::string()));
+        return 128 + interrupted;
+    }
     return any_failed || !report_ok ? exit_job_failed : exit_ok;
 }
 

@@ -19,9 +19,13 @@ struct PoolCallbacks {
 };
 
 // Plots `files` with at most `jobs` worker processes started by `worker_command`. A worker that
-// dies takes only its current job with it; a new worker takes the rest.
-void run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
-              unsigned jobs, const PoolCallbacks& callbacks);
+// dies takes only its current job with it; a new worker takes the rest. SIGINT or SIGTERM stops
+// the handing out of inputs; the jobs in flight then have 30 seconds to finish (none after a
+// second signal) before their workers are killed. Returns that signal, or 0; -1 when the
+// settings can't be handed over (nothing plotted). Non-empty `settings` are given to every
+// worker (worker_settings_fd).
+int run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
+             unsigned jobs, const std::string& settings, const PoolCallbacks& callbacks);
 
 // What the user sees on standard error: one line updated in place on a terminal, "[3/40] FILE"
 // lines otherwise. Each job's standard error and standard output are printed in one piece.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "batch.h"
 
@@ -24,6 +25,34 @@ bool write_all(int fd, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::optional<std::string> take_worker_settings() {
+    // Only the runner's own file: a descriptor 4 that the worker inherited from elsewhere (the
+    // shell that started the run) is no settings.
+    char target[256];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(worker_settings_fd)).c_str(),
+                                    target, sizeof target - 1);
+    if (length <= 0 ||
+        std::string_view(target, static_cast<std::size_t>(length))
+                .find(std::string("memfd:") + worker_settings_name) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(worker_settings_fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(worker_settings_fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+    close(worker_settings_fd);
+    return text;
+}
 
 int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::string& file)>& job) {
     std::string pending;

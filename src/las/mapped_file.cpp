@@ -56,12 +56,17 @@ struct Descriptor {
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
     const std::string name = path.string();
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // A FIFO or a device could feed bytes without end, and opening a FIFO waits for a writer:
+    // only a file of known size is read. A socket can't be opened at all, hence the look
+    // before; O_NONBLOCK covers a FIFO put in the file's place in between.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        throw LasError(name + ": not a regular file");
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) throw LasError(name + ": can't be opened: " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
         throw LasError(name + ": can't be read: " + std::strerror(errno));
-    // A FIFO or a device could feed bytes without end; only a file of known size is read.
     if (!S_ISREG(info.st_mode)) throw LasError(name + ": not a regular file");
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ == 0) return;

@@ -55,10 +55,14 @@ AxisEnds axis_ends(double first, double second, bool log_scale, const std::strin
         }
         ends.first_is_lower = true;
     }
-    if (ends.lower <= -max_extent || ends.upper >= max_extent ||
-        !(ends.upper - ends.lower < max_extent) || !(ends.upper - ends.lower > min_span)) {
+    const auto refuse = [&](const char* why) {
         throw Failure(axis + ": the limits " + number_text(first) + " and " + number_text(second) +
-                      " are too far apart to draw");
+                      why);
+    };
+    if (ends.lower <= -max_extent || ends.upper >= max_extent ||
+        !(ends.upper - ends.lower < max_extent)) {
+        refuse(" are too far apart to draw");
     }
+    if (!(ends.upper - ends.lower > min_span)) refuse(" are too close together to draw");
     return ends;
 }

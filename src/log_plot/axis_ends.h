@@ -15,5 +15,5 @@ struct AxisEnds {
 // The ends `first` and `second` of the axis `axis` (a name for messages) made showable: equal
 // ends are spread apart, and on a log scale an end of 0 or less is replaced (see the .cpp).
 // Throws Failure naming the axis when an end is not a finite number or the ends are too far
-// apart to draw.
+// apart or too close together to draw.
 AxisEnds axis_ends(double first, double second, bool log_scale, const std::string& axis);

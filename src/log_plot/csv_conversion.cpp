@@ -3,8 +3,10 @@
 // Input: a header line of channel names, a units row, then data rows. The depth channel is the
 // column named "DEPT", or "MD" (renamed to "DEPT"). A temporary copy without the units row goes
 // into the output folder, the CSV reader reads that copy, and the LAS file is written beside the
-// input before the copy is removed. After a failure, files already written stay.
+// input before the copy is removed. After a failure, files already written stay. A cell that is no
+// number is refused in the depth column and a missing value elsewhere, with a warning per column.
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "las.h"
 #include "log_plot.h"
 #include "shared_rules.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -74,6 +77,12 @@ std::string system_reason() {
 // Creates or empties the file and writes the header line and the data rows.
 void write_temporary_file(const std::string& path, const std::string& header,
                           std::string_view data) {
+    // Opening a named pipe for writing would wait for a reader for ever.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw Failure(path + ": cannot be written: not a regular file");
+    }
     errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) throw Failure(path + ": cannot be written: " + system_reason());
@@ -89,8 +98,32 @@ Failure in_input_terms(const csv::CsvError& error, const std::string& in_path) {
     return Failure(in_path + ": line " + std::to_string(error.line() + 1) + ": " + error.detail());
 }
 
-// Steps up to the removal of the temporary file; any failure throws.
-void convert_csv_to_las() {
+// "FILE: line N: NAME: K values are not numbers ...", the line counted in the input, which
+// has the units row that the temporary copy lacks.
+std::string text_cells_warning(const std::string& in_path, const std::string& name,
+                               const csv::Table::TextCells& cells) {
+    std::string text = cells.first_text;
+    if (text.size() > 40) text = text.substr(0, 40) + "...";
+    return in_path + ": line " + std::to_string(cells.first_line + 1) + ": " + name + ": " +
+           (cells.count == 1 ? std::string("1 value is not a number")
+                             : std::to_string(cells.count) + " values are not numbers") +
+           " and written as missing (NULL), the first \"" + text + "\"";
+}
+
+// The LAS file whole or not at all: a failed write leaves an earlier file of that name as it was.
+void write_las_file(const las::LasLog& log, const std::string& path) {
+    std::string text;
+    try {
+        text = las::format_las(log);
+    } catch (const las::LasError& error) {
+        throw Failure(path + ": " + error.what());
+    }
+    write_whole_file(path, text);
+}
+
+// Steps up to the removal of the temporary file; any failure throws. The warnings about the
+// input's cells go to `warnings`.
+void convert_csv_to_las(std::vector<std::string>& warnings) {
     const std::string in_dir = engine_setting("INPUT", "directory");
     const std::string in_file = engine_setting("INPUT", "file");
     const std::string in_path = path_text(in_dir, in_file);
@@ -136,16 +169,20 @@ void convert_csv_to_las() {
                           std::to_string(head.names.size()) + " names");
         }
         log.append_curve("DEPT", table.numbers(depth), head.units[depth]);
-        // Every other column by position, so that a name given twice loses no column.
+        // Every other column by position, so that a name given twice loses no column. A cell
+        // that is no number there is a missing value, as a LAS reader takes text in its data.
         for (std::size_t i = 0; i < head.names.size(); ++i) {
             if (i == depth) continue;
-            log.append_curve(head.names[i], table.numbers(i), head.units[i]);
+            log.append_curve(head.names[i], table.values(i), head.units[i]);
+            if (const csv::Table::TextCells cells = table.text_cells(i); cells.count > 0) {
+                warnings.push_back(text_cells_warning(in_path, head.names[i], cells));
+            }
         }
     } catch (const csv::CsvError& error) {
         throw in_input_terms(error, in_path);
     }
 
-    las::write_las(log, replace_all(in_path, ".csv", ".las"));
+    write_las_file(log, replace_all(in_path, ".csv", ".las"));
 
     std::error_code error;
     if (!std::filesystem::remove(temporary_path, error) || error) {
@@ -158,7 +195,14 @@ void convert_csv_to_las() {
 
 int ftype_csv() {
     try {
-        convert_csv_to_las();
+        std::vector<std::string> warnings;
+        convert_csv_to_las(warnings);
+        // On standard error, as the LAS reader's warnings: standard output keeps the job's
+        // console lines alone.
+        if (!warnings.empty()) {
+            std::cout.flush();
+            for (const auto& w : warnings) std::cerr << "warning: " << w << '\n';
+        }
     } catch (...) {
         const Failure failure = current_failure();
         std::cout << "CSV Error" << std::endl;

@@ -1,5 +1,9 @@
 #include "csv_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -104,6 +108,17 @@ void Table::check_numbers(std::size_t column, std::size_t first_row) const {
     }
 }
 
+Table::TextCells Table::text_cells(std::size_t column) const {
+    const std::vector<BadCell>& bad = columns_.at(column).bad;
+    TextCells cells;
+    cells.count = bad.size();
+    if (!bad.empty()) {
+        cells.first_line = row_lines_[bad.front().row];
+        cells.first_text = bad.front().text;
+    }
+    return cells;
+}
+
 std::vector<double> Table::numbers(std::size_t column, std::size_t first_row) const {
     check_numbers(column, first_row);
     const std::vector<double>& values = columns_.at(column).values;
@@ -174,29 +189,43 @@ Table parse_csv(std::string_view text, std::string_view name) {
 }
 
 std::string read_text_file(const std::filesystem::path& path) {
-    // A folder opens like a file and then reads as empty: name it for what it is.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        throw CsvError(path.string(), 0, "cannot be read: it is a folder");
+    const std::string name = path.string();
+    const auto failed = [&](int error) {
+        return CsvError(name, 0, "cannot be read: " + std::generic_category().message(error));
+    };
+    // Only a file of known size is read: a FIFO would wait for a writer when opened, and a FIFO
+    // or a device such as /dev/zero could feed bytes without end; a folder reads as empty. A
+    // socket can't be opened at all, hence the look before; O_NONBLOCK covers a FIFO put in the
+    // file's place in between.
+    struct stat info {};
+    if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw CsvError(name, 0, "not a regular file");
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw failed(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &info) != 0) throw failed(errno);
+    if (!S_ISREG(info.st_mode)) throw CsvError(name, 0, "not a regular file");
+
+    // One read of the known size, then whatever a file that grew meanwhile holds beyond it.
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    char more[65536];
+    for (;;) {
+        const bool beyond = done == text.size();
+        char* into = beyond ? more : text.data() + done;
+        const std::size_t room = beyond ? sizeof more : text.size() - done;
+        const ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw failed(errno);
+        if (n == 0) break;
+        if (beyond) text.append(more, static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        // One read of the known size; a stream through a string buffer copies it several times.
-        const std::uintmax_t size = std::filesystem::file_size(path, ignored);
-        if (!ignored && size > 0) {
-            std::string text(static_cast<std::size_t>(size), '\0');
-            in.read(text.data(), static_cast<std::streamsize>(size));
-            text.resize(static_cast<std::size_t>(in.gcount()));
-            if (!in.bad()) return text;
-        } else {
-            // A pipe or a special file has no size to trust: read it to its end.
-            std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            if (!in.bad()) return text;
-        }
-    }
-    const int error = errno != 0 ? errno : EIO;
-    throw CsvError(path.string(), 0, "cannot be read: " + std::generic_category().message(error));
+    text.resize(done);
+    return text;
 }
 
 Table read_csv(const std::filesystem::path& path) {

@@ -50,6 +50,18 @@ class Table {
     // The same check without the copy.
     void check_numbers(std::size_t column, std::size_t first_row = 0) const;
 
+    // A column's values as doubles, cells that are empty or no number NaN; never throws.
+    const std::vector<double>& values(std::size_t column) const {
+        return columns_.at(column).values;
+    }
+    // The cells of a column that are neither a number nor empty: how many, and the first one.
+    struct TextCells {
+        std::size_t count = 0;
+        std::size_t first_line = 0;  // the line of the file that holds the first
+        std::string first_text;      // without the blanks around it
+    };
+    TextCells text_cells(std::size_t column) const;
+
   private:
     friend Table parse_csv(std::string_view text, std::string_view name);
     struct BadCell {

@@ -165,16 +165,3 @@ void lay_out_log_figure(QCustomPlot& figure) {
     place_legends(figure);
     update_layout(figure);
 }
-
-void write_jpeg(QCustomPlot& figure, const std::string& path) {
-    if (!figure.saveJpg(QString::fromStdString(path), figure_width_pt, figure_height_pt,
-                        jpeg_pixels_per_pt, 92, jpeg_dpi)) {
-        throw Failure("can't write the JPEG file " + path);
-    }
-}
-
-void write_pdf(QCustomPlot& figure, const std::string& path) {
-    if (!figure.savePdf(QString::fromStdString(path), figure_width_pt, figure_height_pt)) {
-        throw Failure("can't write the PDF file " + path);
-    }
-}

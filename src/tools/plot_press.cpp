@@ -9,8 +9,11 @@
 #include <QString>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 #include "config_store.h"
 #include "figure.h"
@@ -78,9 +81,14 @@ void apply_plot_press(ConfigStore& config, const std::optional<std::string>& fil
     config.set("CURVES", "c4", track2.chan2);
 }
 
+std::optional<std::string>& settings_text() {
+    static std::optional<std::string> text;
+    return text;
+}
+
 }  // namespace
 
-ConfigStore prepared_settings(const std::optional<std::string>& file) {
+std::string read_settings_text() {
     const std::filesystem::path path = "config.txt";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
@@ -88,9 +96,33 @@ ConfigStore prepared_settings(const std::optional<std::string>& file) {
                   << std::filesystem::current_path(ec).string() << '\n';
         std::exit(exit_setup);
     }
+    if (std::filesystem::is_directory(path, ec)) {
+        std::cerr << "varendo-plot: config.txt: cannot be read (it is a folder)\n";
+        std::exit(exit_setup);
+    }
+    // A named pipe would be read for as long as its writer likes, or wait for one for ever.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::cerr << "varendo-plot: config.txt: not a regular file\n";
+        std::exit(exit_setup);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in && !in.eof()) {
+        std::cerr << "varendo-plot: config.txt: cannot be read\n";
+        std::exit(exit_setup);
+    }
+    return text;
+}
+
+void use_settings_text(std::string text) {
+    settings_text() = std::move(text);
+}
+
+ConfigStore prepared_settings(const std::optional<std::string>& file) {
+    if (!settings_text()) settings_text() = read_settings_text();
     ConfigStore config;
     try {
-        config.load(path);
+        config.load_text(*settings_text(), "config.txt");
         apply_plot_press(config, file);
     } catch (const ConfigMissing& e) {
         std::cerr << "varendo-plot: config.txt: missing setting '" << e.name() << "'\n";

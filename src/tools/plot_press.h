@@ -15,8 +15,15 @@ constexpr int exit_ok = 0;
 constexpr int exit_job_failed = 1;
 constexpr int exit_setup = 2;  // wrong option, config.txt unusable, scale or type refused
 
-// Loads config.txt and makes the Plot press's changes, `file` standing for the input file field;
-// exits 2 when that can't be done.
+// The text of config.txt in the working directory, read now; exits 2 when there is none or it
+// can't be read.
+std::string read_settings_text();
+// Makes `text` the settings that every later plot of this process starts from, in place of
+// config.txt: a run reads the file once, so that all of its plots use the same settings.
+void use_settings_text(std::string text);
+
+// Loads the settings (those given to use_settings_text, else config.txt) and makes the Plot
+// press's changes, `file` standing for the input file field; exits 2 when that can't be done.
 ConfigStore prepared_settings(const std::optional<std::string>& file);
 // The Plot action's two scale checks and its dispatch on the input type; exits 2 on what stops
 // every plot, with the action's own console lines.

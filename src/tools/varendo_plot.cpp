@@ -3,6 +3,7 @@
 // never writes config.txt. Several inputs are plotted by the batch runner in worker processes
 // (Qt's widgets and QCustomPlot live on one thread), each worker this program in its worker mode.
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch.h"
@@ -40,9 +42,10 @@ const char* const help_text =
     "      --files-from LIST     plot the files named in LIST too, one a line ('-' for\n"
     "                            standard input; blank lines and lines starting with # skipped)\n"
     "      --report PATH         write a CSV line per input to PATH as jobs end: input, status\n"
-    "                            (ok or failed), jpeg, pdf, seconds, failure\n"
+    "                            (ok or failed), jpeg, pdf, seconds, failure; one run at a\n"
+    "                            time may write PATH\n"
     "      --skip-done PATH      pass over inputs that the report PATH lists as ok and whose\n"
-    "                            files still exist\n"
+    "                            files are still whole (no PATH yet: plot every input)\n"
     "      --shard K/N           plot only shard K of N: the inputs sorted by bytes, repeats\n"
     "                            dropped, numbered from 1; shard K takes n when\n"
     "                            (n - 1) mod N = K - 1\n"
@@ -51,6 +54,7 @@ const char* const help_text =
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
     "\n"
+    "A run reads config.txt once, at its start, and plots every input with those settings.\n"
     "Inputs of one run must not write the same output file (such as well.1.las and\n"
     "well.2.las, which both give well.jpg): such a run is refused and nothing is plotted.\n"
     "\n"
@@ -61,7 +65,8 @@ const char* const help_text =
     "Exit status: 0 when every plot succeeded, 1 when any failed, 2 when nothing could be\n"
     "plotted (a wrong option, config.txt missing or incomplete, a track scale other than\n"
     "linear or log, an input type other than LAS or CSV, inputs that would write the same\n"
-    "file, a report that can't be read or written).\n";
+    "file, a report that can't be read or written or that another run holds); 130 or 143 when\n"
+    "SIGINT or SIGTERM stopped the run (the jobs in flight finish and are reported).\n";
 
 // Internal: the option with which the batch runner starts a worker.
 constexpr std::string_view worker_option = "--worker";
@@ -167,6 +172,9 @@ std::string self_executable(const char* argv0) {
 int run_batch(const Options& options, const char* argv0) {
     const std::optional<std::string> first =
         options.files.empty() ? std::nullopt : std::optional(options.files.front());
+    // Read once: every job of the run plots with these settings, whatever happens to the file.
+    const std::string settings = plot_press::read_settings_text();
+    plot_press::use_settings_text(settings);
     const ConfigStore config = plot_press::prepared_settings(first);
     plot_press::check_settings(config);
     if (const auto collision = batch::find_collision(options.files, config.get("INPUT", "type"))) {
@@ -178,6 +186,7 @@ int run_batch(const Options& options, const char* argv0) {
 
     batch::RunOptions run;
     run.worker_command = {self_executable(argv0), std::string(worker_option)};
+    run.worker_settings = settings;
     if (options.open_pdf) run.worker_command.emplace_back("--open");
     run.jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     run.report_path = options.report;
@@ -196,6 +205,13 @@ int main(int argc, char** argv) {
         // give back only a large free top.
         mallopt(M_MMAP_THRESHOLD, 64 << 20);
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        // The runner decides when a job stops: on Ctrl-C (which reaches the whole process
+        // group) or SIGTERM it lets the jobs in flight finish and report, then ends them.
+        signal(SIGINT, SIG_IGN);
+        signal(SIGTERM, SIG_IGN);
+        if (auto settings = batch::take_worker_settings()) {
+            plot_press::use_settings_text(std::move(*settings));
+        }
         const auto app = plot_press::start_application(argv[0], options.open_pdf);
         return batch::serve_jobs(STDIN_FILENO, batch::worker_result_fd,
                                  [](const std::string& file) { return plot_press::plot(file); });

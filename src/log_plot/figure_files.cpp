@@ -1,0 +1,84 @@
+// The figure's two files. Each is made in memory and then written whole (whole_file.h): the
+// plotting library writes through a QFile of its own and doesn't look at how the writes went, so
+// a full disk would leave a cut PDF that it reports as saved.
+#include <qcustomplot.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <string_view>
+
+#include "failure.h"
+#include "log_figure.h"
+#include "whole_file.h"
+
+namespace {
+
+constexpr double jpeg_pixels_per_pt = jpeg_dpi / 72.0;  // 2400 / 864
+constexpr int jpeg_quality = 92;
+
+std::string_view bytes_of(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray jpeg_bytes(QCustomPlot& figure, const std::string& path) {
+    QImage image = figure.toPixmap(figure_width_pt, figure_height_pt, jpeg_pixels_per_pt).toImage();
+    if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");
+    const int dots_per_metre = static_cast<int>(jpeg_dpi / 0.0254);
+    image.setDotsPerMeterX(dots_per_metre);
+    image.setDotsPerMeterY(dots_per_metre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(jpeg_quality);
+    if (!writer.write(image)) {
+        throw Failure(path + ": can't be written: " + writer.errorString().toStdString());
+    }
+    return bytes;
+}
+
+// One page of the figure's size in points, drawn as vectors as QCustomPlot's own PDF export
+// draws it, at the resolution of its printer (the screen's), so that the same cosmetic pens give
+// the same lines.
+QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QString());
+        writer.setResolution(figure.logicalDpiX());
+        QPageLayout layout(QPageSize(QSizeF(figure_width_pt, figure_height_pt), QPageSize::Point,
+                                     QString(), QPageSize::ExactMatch),
+                           QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        layout.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(layout);
+        QCPPainter painter;
+        if (!painter.begin(&writer)) {
+            throw Failure(path + ": can't be written: the PDF can't be started");
+        }
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        painter.setWindow(QRect(0, 0, figure_width_pt, figure_height_pt));
+        figure.toPainter(&painter, figure_width_pt, figure_height_pt);
+        painter.end();
+    }
+    // The PDF engine reports nothing of its own: a document that doesn't end as one is no PDF.
+    if (!bytes.trimmed().endsWith("%%EOF")) {
+        throw Failure(path + ": can't be written: the PDF came out incomplete");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void write_jpeg(QCustomPlot& figure, const std::string& path) {
+    write_whole_file(path, bytes_of(jpeg_bytes(figure, path)));
+}
+
+void write_pdf(QCustomPlot& figure, const std::string& path) {
+    write_whole_file(path, bytes_of(pdf_bytes(figure, path)));
+}
