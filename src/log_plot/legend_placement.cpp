@@ -122,11 +122,15 @@ double covered_length(const QRectF& box, const std::vector<QPolygonF>& lines) {
             qsizetype points_inside = 0;
             const qsizetype first = i;
             for (; i < line.size() && is_point(line[i]); ++i) {
+                const bool next = i + 1 < line.size() && is_point(line[i + 1]);
+                if (next) inside += clipped_length(box, line[i], line[i + 1]);
+                // Only a short piece needs its length and its points inside; a long one stops
+                // measuring them (this runs for every place over every point of the lines).
+                if (length >= least_piece) continue;
                 if (box.contains(line[i])) ++points_inside;
-                if (i + 1 < line.size() && is_point(line[i + 1])) {
-                    inside += clipped_length(box, line[i], line[i + 1]);
-                    length +=
-                        std::hypot(line[i + 1].x() - line[i].x(), line[i + 1].y() - line[i].y());
+                if (next) {
+                    const QPointF step = line[i + 1] - line[i];
+                    length += std::sqrt(step.x() * step.x() + step.y() * step.y());
                 }
             }
             if (length < least_piece) {

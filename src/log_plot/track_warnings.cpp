@@ -40,20 +40,24 @@ struct CurveInWindow {
     std::size_t not_positive = 0;  // at or below 0, on a log axis
     std::size_t below = 0;         // below the lower end (a log axis: positive ones only)
     std::size_t above = 0;         // above the upper end
-    std::vector<double> values;    // kept for the spread of an automatic range
+    std::size_t spread_count = 0;  // samples that the axis can show: positive ones on a log axis
+    double smallest = INFINITY;    // the least and the largest of those
+    double largest = -INFINITY;
 };
 
 CurveInWindow look_at(const std::vector<double>& depth, const std::vector<double>& values,
-                      const DepthWindow& window, const AxisEnds* ends, bool log_scale,
-                      bool keep_values) {
+                      const DepthWindow& window, const AxisEnds* ends, bool log_scale) {
     CurveInWindow out;
     const std::size_t rows = std::min(depth.size(), values.size());
     for (std::size_t i = 0; i < rows; ++i) {
         const double v = values[i];
         if (!std::isfinite(v) || !window.contains(depth[i])) continue;
         ++out.count;
-        if (keep_values && (!log_scale || v > 0.0))
-            out.values.push_back(log_scale ? std::log10(v) : v);
+        if (!log_scale || v > 0.0) {
+            ++out.spread_count;
+            out.smallest = std::min(out.smallest, v);
+            out.largest = std::max(out.largest, v);
+        }
         if (ends == nullptr) continue;
         if (log_scale && v <= 0.0) {
             ++out.not_positive;
@@ -64,6 +68,29 @@ CurveInWindow look_at(const std::vector<double>& depth, const std::vector<double
         }
     }
     return out;
+}
+
+// Enough samples to place the 0.5th and 99.5th percentiles well; a longer log gives every
+// n-th of them, so that a log of 20 million rows costs no copy of its curves.
+constexpr std::size_t spread_samples = 100000;
+
+// Every `stride`-th sample of the curves that the axis can show, on a log axis as log10.
+std::vector<double> spread_sample(const std::vector<double>& depth,
+                                  const std::vector<const std::vector<double>*>& curves,
+                                  const DepthWindow& window, bool log_scale, std::size_t stride) {
+    std::vector<double> kept;
+    std::size_t seen = 0;
+    for (const std::vector<double>* values : curves) {
+        const std::size_t rows = std::min(depth.size(), values->size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            const double v = (*values)[i];
+            if (!std::isfinite(v) || !window.contains(depth[i]) || (log_scale && v <= 0.0)) {
+                continue;
+            }
+            if (seen++ % stride == 0) kept.push_back(log_scale ? std::log10(v) : v);
+        }
+    }
+    return kept;
 }
 
 // The value at the fraction `q` of the sorted samples (nearest rank, rounded outward).
@@ -111,8 +138,8 @@ void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& o
     const std::vector<double>& depth = log.index().values;
     std::vector<CurveInWindow> seen;
     for (const std::string& name : names) {
-        seen.push_back(look_at(depth, log.curve(name).values, window, ends ? &*ends : nullptr,
-                               log_scale, automatic));
+        seen.push_back(
+            look_at(depth, log.curve(name).values, window, ends ? &*ends : nullptr, log_scale));
     }
 
     for (std::size_t c = 0; c < names.size(); ++c) {
@@ -145,14 +172,24 @@ void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& o
     }
 
     if (automatic) {
-        std::vector<double> all;
-        for (CurveInWindow& s : seen) all.insert(all.end(), s.values.begin(), s.values.end());
-        if (all.size() < 2) return;
-        const auto [low, high] = std::minmax_element(all.begin(), all.end());
-        const double full = *high - *low;
-        const double p_low = quantile(all, 0.005, false);
-        const double p_high = quantile(all, 0.995, true);
+        std::size_t count = 0;
+        double smallest = INFINITY;
+        double largest = -INFINITY;
+        std::vector<const std::vector<double>*> curves;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            count += seen[c].spread_count;
+            smallest = std::min(smallest, seen[c].smallest);
+            largest = std::max(largest, seen[c].largest);
+            curves.push_back(&log.curve(names[c]).values);
+        }
+        if (count < 2) return;
+        std::vector<double> kept = spread_sample(depth, curves, window, log_scale,
+                                                 std::max<std::size_t>(1, count / spread_samples));
         // On a log axis the spans are counted in decades.
+        const double full =
+            log_scale ? std::log10(largest) - std::log10(smallest) : largest - smallest;
+        const double p_low = quantile(kept, 0.005, false);
+        const double p_high = quantile(kept, 0.995, true);
         if (!(p_high - p_low < full / 10.0)) return;
         const auto shown = [&](double v) {
             return short_number(log_scale ? std::pow(10.0, v) : v, 4);
