@@ -22,6 +22,7 @@
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
+#include "config_store.h"
 #include "curve_shades.h"
 #include "end_labels.h"
 #include "failure.h"
@@ -1350,6 +1351,42 @@ TEST_F(FigureTest, LegendLabelsAreTheSettingsNames) {
     input.labels = {};
     const auto plain = build_log_figure(input, "ornel.png");
     EXPECT_EQ(plain->axisRects()[0]->plottables()[0]->name(), "x_loc");
+}
+
+// A whole plot: the reader's warnings, then the figure's, on standard error; standard output
+// holds the range lines and the two paths, byte for byte as without warnings.
+TEST_F(FigureTest, FigureWarningsFollowTheReadersAndLeaveStandardOutputAlone) {
+    static ConfigStore settings;
+    settings.load_text(
+        "[TRACK1]\nplots = 2\nusermin = 55\nusermax = 150\n"
+        "[TRACK2]\nplots = 2\nusermin = 0.2\nusermax = 2000\n");
+    log_plot_set_config(settings);
+    // The last row is short: the reader drops it with a warning.
+    std::ofstream("well.las") << "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n"
+                                 "~C\n DEPT.M :\n GR.GAPI :\n RT.OHMM :\n"
+                                 "~A\n1000 50 10\n1001 60 20\n1002 70 30\n1003 80\n";
+    std::ostringstream errors;
+    std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+    testing::internal::CaptureStdout();
+    plot_log("well.las", "output_files/well", 1000, 1002, {"DEPT", "GR", "GR", "RT", "RT"}, "2",
+             {{"GR", "GR", "linear", "user"}, {"RT", "RT", "log", "res"}});
+    const std::string console = testing::internal::GetCapturedStdout();
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(errors.str(),
+              "warning: well.las: line 14: incomplete last row (2 values where 3 curves are "
+              "declared) dropped\n"
+              "warning: well.las: Track 1: 1 sample of GR lies beyond the left end of the "
+              "scale (55.0) and is cut off\n");
+    const std::vector<std::string> lines = lines_of(console);
+    ASSERT_EQ(lines.size(), 4u) << console;
+    EXPECT_EQ(lines[0], "Track 1 xaxis min =  55.0  xaxis xmax =  150.0");
+    EXPECT_EQ(lines[1], "Track 2 xaxis min =  0.2  xaxis xmax =  2000.0");
+    EXPECT_TRUE(
+        std::regex_match(lines[2], std::regex(R"(output_files/\d{8}_\d{6}/well_summary\.jpg)")))
+        << lines[2];
+    EXPECT_TRUE(
+        std::regex_match(lines[3], std::regex(R"(output_files/\d{8}_\d{6}/well_summary\.pdf)")))
+        << lines[3];
 }
 
 }  // namespace
