@@ -22,6 +22,9 @@
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
+#include "config_store.h"
+#include "curve_shades.h"
+#include "end_labels.h"
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
@@ -163,13 +166,17 @@ class FigureTest : public ::testing::Test {
 
 enum class Ink { red, blue, green, orange, logo };
 
+QColor colour_of(const CurveShade& shade) {
+    return QColor(shade.red, shade.green, shade.blue);
+}
+
 // A pixel of the JPEG is of an ink when it is close to that colour; line edges (blended with
 // the white background) and JPEG noise fall outside.
 bool is_ink(QRgb pixel, Ink ink) {
-    static const std::map<Ink, QColor> colours{{Ink::red, QColor("red")},
-                                               {Ink::blue, QColor("blue")},
-                                               {Ink::green, QColor("green")},
-                                               {Ink::orange, QColor("orange")},
+    static const std::map<Ink, QColor> colours{{Ink::red, colour_of(shade_red)},
+                                               {Ink::blue, colour_of(shade_blue)},
+                                               {Ink::green, colour_of(shade_green)},
+                                               {Ink::orange, colour_of(shade_orange)},
                                                {Ink::logo, QColor(0, 170, 170)}};
     const QColor& c = colours.at(ink);
     const int dr = qRed(pixel) - c.red();
@@ -660,8 +667,9 @@ TEST_F(FigureTest, HorizontalAxesFollowScaleAndRange) {
               {1, 10, 100, 1000}},
              {"log", {5.0, 1000.0, {1, 10, 100}, "OHMM"}, {5.0, 1000.0}, false, {10, 100}},
              {"log", {0.5, 1.0, {}, "OHMM"}, {0.5, 1.0}, false, {}},
-             // gamma on a log scale: the left end 0 can't be shown; one decade below 1 is
-             {"log", {0.0, 200.0, {1, 10, 100}, "GAPI"}, {0.1, 200.0}, false, {1, 10, 100}},
+             // gamma on a log scale: the left end 0 can't be shown; the decade at or below the
+             // smallest sample (C's 1.0) is
+             {"log", {0.0, 200.0, {1, 10, 100}, "GAPI"}, {1.0, 200.0}, false, {1, 10, 100}},
              {"linear", {500.0, 10.0, {1, 10, 100}, "X"}, {10.0, 500.0}, true, {10.0, 500.0}},
              {"linear", {1000000.0, 0.0, {}, ""}, {0.0, 1000000.0}, true, {0.0, 1000000.0}},
          }) {
@@ -738,8 +746,8 @@ TEST_F(FigureTest, TitlesLabelsAndCurves) {
         QColor colour;
     };
     const std::vector<std::vector<Line>> expected{
-        {{"A", QColor("red")}, {"B", QColor("blue")}},
-        {{"C", QColor("green")}, {"D", QColor("orange")}}};
+        {{"A", colour_of(shade_red)}, {"B", colour_of(shade_blue)}},
+        {{"C", colour_of(shade_green)}, {"D", colour_of(shade_orange)}}};
     for (int track = 0; track < 2; ++track) {
         const QList<QCPAbstractPlottable*> lines = figure->axisRects()[track]->plottables();
         ASSERT_EQ(lines.size(), 2);
@@ -784,23 +792,36 @@ TEST(AxisEnds, MakesEveryRangeShowable) {
     struct Case {
         double first, second;
         bool log;
+        double smallest;  // the smallest positive sample to show, NaN for none
         double lower, upper;
         bool first_is_lower;
     };
     for (const Case& c : std::vector<Case>{
-             {0.2, 2000.0, false, 0.2, 2000.0, true},
-             {500.0, 10.0, false, 10.0, 500.0, false},
-             {0.0, 200.0, true, 0.1, 200.0, true},
-             {1000000.0, 0.0, true, 0.1, 1000000.0, false},
-             {0.0, 0.5, true, 0.05, 0.5, true},
-             {-5.0, -10.0, true, 0.1, 1.0, false},
-             {0.0, 0.0, true, 0.1, 1.0, true},
-             {5.0, 5.0, false, 4.75, 5.25, true},
-             {0.0, 0.0, false, -0.05, 0.05, true},
-             {-2.0, -2.0, false, -2.1, -1.9, true},
+             {0.2, 2000.0, false, nan, 0.2, 2000.0, true},
+             {500.0, 10.0, false, nan, 10.0, 500.0, false},
+             // A log end of 0 or less without a positive sample: a tenth of 1 or of the other end.
+             {0.0, 200.0, true, nan, 0.1, 200.0, true},
+             {1000000.0, 0.0, true, nan, 0.1, 1000000.0, false},
+             {0.0, 0.5, true, nan, 0.05, 0.5, true},
+             {-5.0, -10.0, true, nan, 0.1, 1.0, false},
+             {0.0, 0.0, true, nan, 0.1, 1.0, true},
+             // With one: the power of ten at or below it, and below the other end.
+             {0.0, 200.0, true, 0.0004, 1e-4, 200.0, true},
+             {0.0, 200.0, true, 0.1, 0.1, 200.0, true},
+             {-3.0, 1000.0, true, 0.0331957787, 0.01, 1000.0, true},
+             {1000000.0, 0.0, true, 7.2, 1.0, 1000000.0, false},
+             {0.0, 0.5, true, 3.0, 0.1, 0.5, true},
+             {0.0, 100.0, true, 100.0, 10.0, 100.0, true},
+             {0.0, 200.0, true, 1e-320, 1e-298, 200.0, true},
+             {0.2, 2000.0, true, 0.001, 0.2, 2000.0, true},  // no end at 0 or less: as given
+             {-5.0, -10.0, true, 4.0, 0.1, 1.0, false},
+             {5.0, 5.0, false, nan, 4.75, 5.25, true},
+             {0.0, 0.0, false, nan, -0.05, 0.05, true},
+             {-2.0, -2.0, false, nan, -2.1, -1.9, true},
          }) {
-        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
-        const AxisEnds ends = axis_ends(c.first, c.second, c.log, "axis");
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second) + " " +
+                     std::to_string(c.smallest));
+        const AxisEnds ends = axis_ends(c.first, c.second, c.log, "axis", c.smallest);
         EXPECT_DOUBLE_EQ(ends.lower, c.lower);
         EXPECT_DOUBLE_EQ(ends.upper, c.upper);
         EXPECT_EQ(ends.first_is_lower, c.first_is_lower);
@@ -922,6 +943,13 @@ TEST_F(FigureTest, LegendTakesThePlaceThatHidesLeast) {
          Qt::AlignBottom | Qt::AlignLeft},
         {"a constant curve on the frame", [](double) { return 100.0; }, middle,
          Qt::AlignTop | Qt::AlignRight},
+        // Core points between missing rows: a pair 1 m (half a point) apart, or one sample
+        // alone, at the top right while the top left is free.
+        {"an isolated pair of samples at the top right",
+         [](double d) { return d == 1040 || d == 1041 ? 95.0 : nan; }, middle,
+         Qt::AlignTop | Qt::AlignLeft},
+        {"a lone sample at the top right", [](double d) { return d == 1040 ? 95.0 : nan; }, middle,
+         Qt::AlignTop | Qt::AlignLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -969,13 +997,21 @@ TEST(LegendPlace, CountsEveryPieceOfLineAndPrefersTheTopRightOnATie) {
                line({{20, 250}, {30, 250}})},
               Qt::AlignVCenter | Qt::AlignLeft},
              {"a missing point breaks the line",
-              {line({{240, 10}, {qQNaN(), qQNaN()}, {240, 490}})},
+              {line({{270, -20}, {qQNaN(), qQNaN()}, {270, 520}})},
               Qt::AlignTop | Qt::AlignRight},
+             {"a lone point weighs as a short stroke",
+              {line({{270, 15}})},
+              Qt::AlignTop | Qt::AlignLeft},
+             {"so does a short piece between breaks",
+              {line({{qQNaN(), qQNaN()}, {270, 15}, {270.5, 15.2}, {qQNaN(), qQNaN()}})},
+              Qt::AlignTop | Qt::AlignLeft},
          }) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(best_legend_place(area, size, c.lines), c.place);
     }
     EXPECT_DOUBLE_EQ(covered_length(QRectF(0, 0, 10, 10), {line({{-10, 5}, {20, 5}})}), 10.0);
+    // A short piece half inside the box: half of its weight.
+    EXPECT_DOUBLE_EQ(covered_length(QRectF(0, 0, 10, 10), {line({{9.5, 5}, {10.5, 5}})}), 1.0);
 }
 
 // The top right is where the legend would stand by default: a curve there stays visible.
@@ -1187,9 +1223,179 @@ TEST_F(FigureTest, LinearEndLabelsShowInFullInsideTheFigure) {
         }
         const QCPAxis& axis = *figure->axisRects()[0]->axis(QCPAxis::atBottom);
         if (lower == -123456.789) {
-            EXPECT_EQ(axis.tickVectorLabels(), QVector<QString>({"-123456.789", "9876543.25"}));
+            // Beyond 1e6 a power of ten: 9.877 times 10 with a raised 6.
+            EXPECT_EQ(axis.tickVectorLabels(), QVector<QString>({"-123457", "9.877e6"}));
         }
     }
+}
+
+// ---- end labels, log ends, shades, legend labels -------------------------------------------
+
+TEST(EndLabels, FourSignificantDigitsMoreOnlyWhereTheEndsWouldReadAlike) {
+    struct Case {
+        double first, second;
+        std::string first_label, second_label;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.0331957787, 191.6497803, "0.0332", "191.6"},
+             {-3169.171088, 58579.5313, "-3169", "58580"},  // the integer part stays whole
+             {-123456.789, 0.30000000000000004, "-123457", "0.3"},
+             {1e-5, 2e7, "1e-5", "2e7"},  // beyond 1e-4 and 1e6: a power of ten
+             {9876543.25, 999999.7, "9.877e6", "1e6"},
+             {0.0001, 0.00009999, "0.0001", "9.999e-5"},
+             {0.0, 1000000.0, "0", "1e6"},
+             {7.599399567, 7.599500179, "7.599", "7.6"},
+             // A near-constant curve: as many digits as tell its ends apart.
+             {7.59912, 7.59938, "7.5991", "7.5994"},
+             {58579.41, 58579.47, "58579.4", "58579.5"},
+             {-2.5e-7, -2.50001e-7, "-2.5e-7", "-2.50001e-7"},
+             {5.0, 5.0, "5", "5"},
+         }) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        const auto labels = end_labels(c.first, c.second);
+        EXPECT_EQ(labels[0], c.first_label);
+        EXPECT_EQ(labels[1], c.second_label);
+    }
+}
+
+// A log track whose automatic left end is 0 or less reaches down to the decade of its
+// smallest positive sample in the depth window (1000 to 2000); samples outside the window
+// and samples at or below 0 play no part.
+TEST_F(FigureTest, LogAxesReachTheSmallestPositiveSample) {
+    struct Case {
+        std::string what;
+        std::function<double(double)> c, d;
+        double axis_min;
+        double shown_lower;
+    };
+    const auto ten = [](double) { return 10.0; };
+    for (const Case& c : std::vector<Case>{
+             {"zeros beside permeabilities down to 0.0004",
+              [](double d) { return d < 1500 ? 0.0 : 0.0004 + (d - 1500) * 0.0002; }, ten, 0.0,
+              1e-4},
+             {"negative samples", [](double d) { return d < 1500 ? -3.0 : 0.05; }, ten, -3.0, 0.01},
+             {"a tiny positive sample",
+              [](double d) { return d == 1700 ? 3.2e-9 : (d < 1100 ? 0.0 : 5.0); }, ten, 0.0, 1e-9},
+             {"the smallest outside the window is not looked at",
+              [](double d) { return d > 2000 ? 1e-6 : 0.02; }, ten, 0.0, 0.01},
+             {"no positive sample: a tenth of 1", [](double) { return 0.0; },
+              [](double) { return nan; }, 0.0, 0.1},
+             {"the chan2 curve's smallest", [](double) { return 5.0; },
+              [](double d) { return d < 1500 ? -1.0 : 0.07; }, -1.0, 0.01},
+         }) {
+        SCOPED_TRACE(c.what);
+        const las::LasLog log = make_log({{"A", "GAPI", [](double) { return 1.0; }},
+                                          {"B", "GAPI", [](double) { return 2.0; }},
+                                          {"C", "MD", c.c},
+                                          {"D", "MD", c.d}},
+                                         1201, 1.0);
+        FigureInput input = input_for(log);
+        input.user_depth_min = 1000.0;
+        input.user_depth_max = 2000.0;
+        input.tracks[1].scale = "log";
+        input.scales[1] = {c.axis_min, 100.0, {1, 10}, "MD"};
+        const auto figure = build_log_figure(input, "ornel.png");
+        const QCPAxis& axis = *figure->axisRects()[1]->axis(QCPAxis::atBottom);
+        EXPECT_DOUBLE_EQ(axis.range().lower, c.shown_lower);
+        EXPECT_DOUBLE_EQ(axis.range().upper, 100.0);
+    }
+}
+
+// Relative luminance and CIE L* of an sRGB colour.
+double luminance(const CurveShade& s) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(s.red) + 0.7152 * linear(s.green) + 0.0722 * linear(s.blue);
+}
+
+double lightness(const CurveShade& s) {
+    const double y = luminance(s);
+    const double f = y > 216.0 / 24389 ? std::cbrt(y) : (24389.0 / 27 * y + 16) / 116;
+    return 116 * f - 16;
+}
+
+TEST(CurveShades, PrintAndReadAsTheirNames) {
+    struct Expected {
+        const CurveShade& shade;
+        const char* name;
+        double hue_from, hue_to;  // degrees of HSV hue that read as the name
+    };
+    for (const Expected& e : std::vector<Expected>{{track_shades[0][0], "red", -15, 12},
+                                                   {track_shades[0][1], "blue", 215, 250},
+                                                   {track_shades[1][0], "green", 95, 145},
+                                                   {track_shades[1][1], "orange", 22, 40}}) {
+        SCOPED_TRACE(e.name);
+        EXPECT_STREQ(e.shade.name, e.name);
+        // WCAG contrast against white.
+        EXPECT_GE(1.05 / (luminance(e.shade) + 0.05), 3.0);
+        double hue = QColor(e.shade.red, e.shade.green, e.shade.blue).hsvHueF() * 360;
+        if (hue > 180 && e.hue_from < 0) hue -= 360;
+        EXPECT_GE(hue, e.hue_from);
+        EXPECT_LE(hue, e.hue_to);
+    }
+    for (const auto& track : track_shades) {
+        EXPECT_GE(std::abs(lightness(track[0]) - lightness(track[1])), 15.0) << track[0].name;
+    }
+}
+
+// A curve found by a letter-case match is labelled as the settings write it.
+TEST_F(FigureTest, LegendLabelsAreTheSettingsNames) {
+    const las::LasLog log = make_log({{"x_loc", "M", [](double) { return 20.0; }},
+                                      {"B", "M", [](double) { return 30.0; }},
+                                      {"C", "OHMM", [](double) { return 5.0; }},
+                                      {"d", "OHMM", [](double) { return 8.0; }}});
+    FigureInput input = input_for(log);
+    input.tracks[0] = {"x_loc", "B", "linear", "auto"};
+    input.tracks[1] = {"d", "d", "linear", "auto"};
+    input.labels = {{{"X_LOC", "B"}, {"D", "D"}}};
+    const auto figure = build_log_figure(input, "ornel.png");
+    QStringList names;
+    for (QCPAxisRect* rect : figure->axisRects()) {
+        for (QCPAbstractPlottable* line : rect->plottables()) names << line->name();
+    }
+    EXPECT_EQ(names, QStringList({"X_LOC", "B", "D"}));
+    // Without labels, the names of `tracks`.
+    input.labels = {};
+    const auto plain = build_log_figure(input, "ornel.png");
+    EXPECT_EQ(plain->axisRects()[0]->plottables()[0]->name(), "x_loc");
+}
+
+// A whole plot: the reader's warnings, then the figure's, on standard error; standard output
+// holds the range lines and the two paths, byte for byte as without warnings.
+TEST_F(FigureTest, FigureWarningsFollowTheReadersAndLeaveStandardOutputAlone) {
+    static ConfigStore settings;
+    settings.load_text(
+        "[TRACK1]\nplots = 2\nusermin = 55\nusermax = 150\n"
+        "[TRACK2]\nplots = 2\nusermin = 0.2\nusermax = 2000\n");
+    log_plot_set_config(settings);
+    // The last row is short: the reader drops it with a warning.
+    std::ofstream("well.las") << "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n"
+                                 "~C\n DEPT.M :\n GR.GAPI :\n RT.OHMM :\n"
+                                 "~A\n1000 50 10\n1001 60 20\n1002 70 30\n1003 80\n";
+    std::ostringstream errors;
+    std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+    testing::internal::CaptureStdout();
+    plot_log("well.las", "output_files/well", 1000, 1002, {"DEPT", "GR", "GR", "RT", "RT"}, "2",
+             {{"GR", "GR", "linear", "user"}, {"RT", "RT", "log", "res"}});
+    const std::string console = testing::internal::GetCapturedStdout();
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(errors.str(),
+              "warning: well.las: line 14: incomplete last row (2 values where 3 curves are "
+              "declared) dropped\n"
+              "warning: well.las: Track 1: 1 sample of GR lies beyond the left end of the "
+              "scale (55.0) and is cut off\n");
+    const std::vector<std::string> lines = lines_of(console);
+    ASSERT_EQ(lines.size(), 4u) << console;
+    EXPECT_EQ(lines[0], "Track 1 xaxis min =  55.0  xaxis xmax =  150.0");
+    EXPECT_EQ(lines[1], "Track 2 xaxis min =  0.2  xaxis xmax =  2000.0");
+    EXPECT_TRUE(
+        std::regex_match(lines[2], std::regex(R"(output_files/\d{8}_\d{6}/well_summary\.jpg)")))
+        << lines[2];
+    EXPECT_TRUE(
+        std::regex_match(lines[3], std::regex(R"(output_files/\d{8}_\d{6}/well_summary\.pdf)")))
+        << lines[3];
 }
 
 }  // namespace

@@ -549,6 +549,157 @@ TEST(FirstPhase, ScalesHandedOn) {
     EXPECT_EQ(t2.unit, "API");
 }
 
+// The warnings about what the figure can't show: one line each on standard error, after the
+// curve-name warnings and before the range lines; standard output holds the range lines alone.
+TEST(FirstPhase, WarningsForWhatTheFigureCantShow) {
+    const std::vector<Column> columns = {{"DEPT", "M"},  {"NPHI", "m3/m3"}, {"RHOB", "g/cm3"},
+                                         {"GR", "GAPI"}, {"CGR", "gapi"},   {"A", "OHMM"},
+                                         {"B", "OHMM"},  {"EMPTY", "OHMM"}};
+    const std::vector<std::vector<double>> rows = {
+        {100, 0.20, 2.3, 40, 30, 5, -1, nan_value},    {101, 0.25, 2.4, 50, 35, 8, 0, nan_value},
+        {102, 0.30, 2.5, 60, 40, 100, 0.1, nan_value}, {103, 0.30, 2.5, 70, 45, 600, 5, nan_value},
+        {104, 0.30, 2.5, 80, 50, nan_value, 3000, 7},
+    };
+    const auto log_track = [](std::string chan1, std::string chan2, std::string type) {
+        return TrackSpec{std::move(chan1), std::move(chan2), "log", std::move(type)};
+    };
+    const struct {
+        std::string what;
+        double dmin, dmax;
+        TrackSpec t1, t2;
+        std::string usermin2, usermax2;  // TRACK2's user range
+        std::vector<std::string> errors;
+        std::string console;
+    } cases[] = {
+        {"units differ in track 1; GAPI and gapi are one unit",
+         100,
+         104,
+         track("NPHI", "RHOB"),
+         track("GR", "CGR"),
+         "-1.5",
+         "1e300",
+         {"Track 1: NPHI (m3/m3) and RHOB (g/cm3) have different units but share one scale, "
+          "labelled m3/m3"},
+         "Track 1 xaxis min =  0.2  xaxis xmax =  2.5\n"
+         "Track 2 xaxis min =  30.0  xaxis xmax =  80.0\n"},
+        {"cut off at both ends of a user scale, and at the right end of a reversed one",
+         100,
+         104,
+         track("A", "A", "user"),
+         track("A", "A", "user"),
+         "500",
+         "10",
+         {"Track 1: 2 samples of A lie beyond the left end of the scale (10.0) and are cut off",
+          "Track 1: 1 sample of A lies beyond the right end of the scale (500.0) and is cut off",
+          "Track 2: 2 samples of A lie beyond the right end of the scale (10.0) and are cut off",
+          "Track 2: 1 sample of A lies beyond the left end of the scale (500.0) and is cut off"},
+         "Track 1 xaxis min =  10.0  xaxis xmax =  500.0\n"
+         "Track 2 xaxis min =  500.0  xaxis xmax =  10.0\n"},
+        {"a log res track: below 0.2, above 2000, at or below 0",
+         100,
+         104,
+         track("GR", "GR", "gamma"),
+         log_track("A", "B", "res"),
+         "-1.5",
+         "1e300",
+         {"Track 2: 1 sample of B lies beyond the left end of the scale (0.2) and is cut off",
+          "Track 2: 1 sample of B lies beyond the right end of the scale (2000.0) and is cut off",
+          "Track 2: 2 samples of B are 0 or less and can't be shown on a log scale"},
+         "Track 1 xaxis min =  0.0  xaxis xmax =  200.0\n"
+         "Track 2 xaxis min =  0.2  xaxis xmax =  2000.0\n"},
+        {"curves without a sample in the window",
+         100,
+         103,
+         track("GR", "GR"),
+         track("EMPTY", "A"),
+         "-1.5",
+         "1e300",
+         {"Track 2: EMPTY has no sample in the depth window (100.0 to 103.0)"},
+         "Track 1 xaxis min =  40.0  xaxis xmax =  70.0\n"
+         "Track 2 xaxis min =  5.0  xaxis xmax =  600.0\n"},
+        {"an empty window",
+         300,
+         200,
+         track("GR", "GR"),
+         track("A", "A", "res"),
+         "-1.5",
+         "1e300",
+         {"Track 1: GR has no sample in the depth window (300.0 to 200.0)",
+          "Track 2: A has no sample in the depth window (300.0 to 200.0)"},
+         "Track 1 xaxis min =  1000000.0  xaxis xmax =  0\n"
+         "Track 2 xaxis min =  0.2  xaxis xmax =  2000.0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigStore& store = engine_settings();
+        store.set("TRACK2", "usermin", c.usermin2);
+        store.set("TRACK2", "usermax", c.usermax2);
+        las::LasLog log = make_log(columns, rows);
+        std::ostringstream errors;
+        std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+        std::string console;
+        {
+            ConsoleCapture capture;
+            work_out_track_scales(log, c.dmin, c.dmax,
+                                  {"DEPT", c.t1.chan1, c.t1.chan2, c.t2.chan1, c.t2.chan2}, "2",
+                                  {c.t1, c.t2}, "well.las");
+            console = capture.text();
+        }
+        std::cerr.rdbuf(old);
+        std::string expected;
+        for (const auto& line : c.errors) expected += "warning: well.las: " + line + "\n";
+        EXPECT_EQ(errors.str(), expected);
+        EXPECT_EQ(console, c.console);
+    }
+}
+
+// A range that a few spikes set, on a log of 1000 rows whose values run from -11 to 58; the
+// letter-case match's warning comes first, and the curve is named as the settings write it.
+TEST(FirstPhase, WarningForAnAutomaticRangeThatAFewSamplesSet) {
+    engine_settings();
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 1000; ++i) {
+        double v = i % 70 - 11;
+        if (i == 10 || i == 20 || i == 30) v = -999;
+        if (i == 40 || i == 50 || i == 60) v = 58579.5;
+        rows.push_back({1000.0 + i, v, v, 1.0 + i % 3});
+    }
+    const struct {
+        std::string scale;
+        std::string warning;
+        std::string line;
+    } cases[] = {
+        {"linear",
+         "Track 1: the automatic range -999.0 to 58579.5 is set by a few samples: 99 % of them "
+         "lie between -11 and 58; the type \"user\" with a range like that would show them",
+         "Track 1 xaxis min =  -999.0  xaxis xmax =  58579.5\n"},
+        // On a log scale the spans are decades: 1 to 58 is 1.8 of 4.8; what the axis can't
+        // show are the samples at or below 0.
+        {"log", "Track 1: 182 samples of SP are 0 or less and can't be shown on a log scale",
+         "Track 1 xaxis min =  -999.0  xaxis xmax =  58579.5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        las::LasLog log = make_log({{"DEPT", "M"}, {"Sp", "MV"}, {"sP", "MV"}, {"C", "MV"}}, rows);
+        std::ostringstream errors;
+        std::streambuf* const old = std::cerr.rdbuf(errors.rdbuf());
+        std::string console;
+        {
+            ConsoleCapture capture;
+            work_out_track_scales(log, 1000, 2000, {"DEPT", "SP", "SP", "C", "C"}, "2",
+                                  {{"SP", "SP", c.scale, "auto"}, track("C", "C")}, "well.las");
+            console = capture.text();
+        }
+        std::cerr.rdbuf(old);
+        std::string expected =
+            "warning: well.las: SP matches 2 curves in another letter case (Sp, sP); the plot "
+            "uses Sp\n";
+        if (!c.warning.empty()) expected += "warning: well.las: " + c.warning + "\n";
+        EXPECT_EQ(errors.str(), expected);
+        EXPECT_EQ(console, c.line + "Track 2 xaxis min =  1.0  xaxis xmax =  3.0\n");
+    }
+}
+
 // The plot's read of a file keeps values for the curves of the selection above and for no
 // other: the reduced log is that of a full read, bit for bit. A file that defines its curves
 // after the data, whose header alone can't be read, is read whole.

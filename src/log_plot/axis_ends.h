@@ -1,6 +1,7 @@
 // The two ends of an axis as the figure shows them.
 #pragma once
 
+#include <limits>
 #include <string>
 
 struct AxisEnds {
@@ -13,7 +14,9 @@ struct AxisEnds {
 };
 
 // The ends `first` and `second` of the axis `axis` (a name for messages) made showable: equal
-// ends are spread apart, and on a log scale an end of 0 or less is replaced (see the .cpp).
-// Throws Failure naming the axis when an end is not a finite number or the ends are too far
-// apart or too close together to draw.
-AxisEnds axis_ends(double first, double second, bool log_scale, const std::string& axis);
+// ends are spread apart, and on a log scale an end of 0 or less is replaced by the power of ten
+// at or below `smallest_positive`, the smallest positive sample that the axis should show (NaN
+// when there is none; see the .cpp). Throws Failure naming the axis when an end is not a finite
+// number or the ends are too far apart or too close together to draw.
+AxisEnds axis_ends(double first, double second, bool log_scale, const std::string& axis,
+                   double smallest_positive = std::numeric_limits<double>::quiet_NaN());

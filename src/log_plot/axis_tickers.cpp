@@ -27,7 +27,7 @@ double axis_length(const QCPAxis& axis) {
 
 }  // namespace
 
-QSizeF tick_label_size(const QFont& font, const QString& text) {
+QSizeF tick_label_size(const QFont& font, const QString& text, bool log_axis) {
     // The same measures as QCustomPlot's axis painter: whole-point font metrics, the exponent
     // at three quarters of the size, 2 points between the parts.
     const QFontMetrics metrics(font);
@@ -39,7 +39,12 @@ QSizeF tick_label_size(const QFont& font, const QString& text) {
     if (exponent.startsWith(QLatin1Char('+'))) exponent.remove(0, 1);
     QFont small = font;
     small.setPixelSize(int(font.pixelSize() * 0.75));
-    const QRect base = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, QStringLiteral("10"));
+    // Only a log axis shortens "1·10" to "10".
+    QString base_text = text.left(e);
+    base_text = log_axis && base_text == QLatin1String("1")
+                    ? QStringLiteral("10")
+                    : base_text + QChar(0xB7) + QStringLiteral("10");
+    const QRect base = metrics.boundingRect(0, 0, 0, 0, Qt::TextDontClip, base_text);
     const QRect raised = QFontMetrics(small).boundingRect(0, 0, 0, 0, Qt::TextDontClip, exponent);
     return QSizeF(base.width() + raised.width() + 2, base.height());
 }
@@ -52,7 +57,8 @@ std::vector<QRectF> tick_label_boxes(const QCPAxis& axis) {
     const double out = axis.offset() + std::max(axis.tickLengthOut(), 0) + axis.tickLabelPadding();
     for (qsizetype i = 0; i < ticks.size() && i < labels.size(); ++i) {
         if (labels[i].isEmpty() || !axis.range().contains(ticks[i])) continue;
-        const QSizeF size = tick_label_size(axis.tickLabelFont(), labels[i]);
+        const QSizeF size = tick_label_size(axis.tickLabelFont(), labels[i],
+                                            axis.scaleType() == QCPAxis::stLogarithmic);
         const double at = axis.coordToPixel(ticks[i]);
         switch (axis.axisType()) {
             case QCPAxis::atBottom:

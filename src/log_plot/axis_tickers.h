@@ -7,8 +7,9 @@
 #include <vector>
 
 // The width and height, in the figure's points, that QCustomPlot gives a tick label of `text`
-// in `font`: a label "1e+08" shows as 10 with a raised 8 (the axis's "b" number format).
-QSizeF tick_label_size(const QFont& font, const QString& text);
+// in `font`: a label "1e+08" shows as 10 with a raised 8 (the axis's "b" number format), on a
+// linear axis as 1·10 with a raised 8, and "2.5e7" as 2.5·10 with a raised 7.
+QSizeF tick_label_size(const QFont& font, const QString& text, bool log_axis = true);
 
 // The boxes of the labelled ticks of a laid-out axis, in the figure's points.
 std::vector<QRectF> tick_label_boxes(const QCPAxis& axis);

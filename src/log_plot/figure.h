@@ -16,6 +16,9 @@ struct FigureInput {
     std::string depth_unit;            // "Depth " and the depth curve's unit
     std::array<TrackScale, 2> scales;
     std::array<TrackSpec, 2> tracks;
+    // The legend labels of each track's chan1 and chan2: the channels as the settings write
+    // them, which a letter-case match may spell otherwise than `tracks`. Empty: as in `tracks`.
+    std::array<std::array<std::string, 2>, 2> labels;
     double user_depth_min = 0.0;  // top of the depth axis
     double user_depth_max = 0.0;  // bottom of the depth axis
     std::string out_file;         // output base: folder and base name

@@ -9,11 +9,13 @@
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
+#include "end_labels.h"
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"
+#include "track_samples.h"
 
 namespace {
 
@@ -32,8 +34,9 @@ constexpr int depth_rows = 1400;
 QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& depth,
                                const std::vector<double>& values, const AxisEnds& depth_ends,
                                const QString& name, const QColor& colour) {
+    std::vector<LinePoint> lone;
     const std::vector<LinePoint> line =
-        reduce_line(depth, values, depth_ends.lower, depth_ends.upper, depth_rows);
+        reduce_line(depth, values, depth_ends.lower, depth_ends.upper, depth_rows, &lone);
     QVector<QCPCurveData> points;
     points.reserve(static_cast<qsizetype>(line.size()));
     for (const LinePoint& point : line) {
@@ -41,6 +44,9 @@ QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& dep
     }
     auto* curve = new RasterBandCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
     curve->data()->set(points, true);
+    QVector<QPointF> lone_samples;
+    for (const LinePoint& point : lone) lone_samples.append(QPointF(point.depth, point.value));
+    curve->set_lone_samples(std::move(lone_samples));
     curve->setPen(QPen(colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     curve->setName(name);
     curve->setLayer(QStringLiteral("curves"));
@@ -69,12 +75,6 @@ void style_frame_axis(QCPAxis& axis) {
     axis.setTicks(false);
     axis.setTickLabels(false);
     axis.grid()->setVisible(false);
-}
-
-// The two end labels of a linear track: up to ten significant digits, so that -123456.789
-// reads in full and 0.30000000000000004 reads 0.3.
-QString end_label(double value) {
-    return QString::number(value, 'g', 10);
 }
 
 // Tick labels are centred on their ticks, so a label at an end of the axis reaches half its
@@ -111,15 +111,21 @@ void set_horizontal_ticks(QCPAxisRect& rect, QCPAxis& axis, const TrackScale& sc
         };
         keep_room_for_end_labels(rect, axis, widest(shown.front()), widest(shown.back()));
     } else {
+        const auto labels = end_labels(scale.axis_min, scale.axis_max);
+        const QString min_label = QString::fromStdString(labels[0]);
+        const QString max_label = QString::fromStdString(labels[1]);
         auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-        ticker->addTick(scale.axis_min, end_label(scale.axis_min));
-        ticker->addTick(scale.axis_max, end_label(scale.axis_max));
+        ticker->addTick(scale.axis_min, min_label);
+        ticker->addTick(scale.axis_max, max_label);
         axis.setTicker(ticker);
-        const double lower = std::min(scale.axis_min, scale.axis_max);
-        const double upper = std::max(scale.axis_min, scale.axis_max);
+        const double min_width = tick_label_size(font, min_label, false).width();
+        const double max_width = tick_label_size(font, max_label, false).width();
         // Widths in the order the ends appear on an axis that runs from lower to upper.
-        keep_room_for_end_labels(rect, axis, tick_label_size(font, end_label(lower)).width(),
-                                 tick_label_size(font, end_label(upper)).width());
+        if (scale.axis_min <= scale.axis_max) {
+            keep_room_for_end_labels(rect, axis, min_width, max_width);
+        } else {
+            keep_room_for_end_labels(rect, axis, max_width, min_width);
+        }
     }
 }
 
@@ -205,16 +211,19 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
     const bool log_scale = track.scale == "log";
     const AxisEnds depth =
         axis_ends(input.user_depth_min, input.user_depth_max, false, name + " depth axis");
-    const AxisEnds across =
-        axis_ends(scale.axis_min, scale.axis_max, log_scale, name + " horizontal axis");
+    const AxisEnds across = shown_ends(*input.log, track, scale,
+                                       depth_window(input.user_depth_min, input.user_depth_max),
+                                       name + " horizontal axis");
 
     const std::vector<double>& depth_values = input.log->index().values;
     std::vector<QCPAbstractPlottable*> lines;
     if (both_curves) {
         lines.push_back(add_line(rect, depth_values, *chan1, depth,
-                                 QString::fromStdString(track.chan1), look.chan1_colour));
+                                 QString::fromStdString(curve_label(input, look.index, 0)),
+                                 look.chan1_colour));
     }
-    lines.push_back(add_line(rect, depth_values, chan2, depth, QString::fromStdString(track.chan2),
+    lines.push_back(add_line(rect, depth_values, chan2, depth,
+                             QString::fromStdString(curve_label(input, look.index, 1)),
                              look.chan2_colour));
 
     value_axis.setScaleType(log_scale ? QCPAxis::stLogarithmic : QCPAxis::stLinear);

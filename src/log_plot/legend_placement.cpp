@@ -5,11 +5,18 @@
 #include <cmath>
 #include <limits>
 
+#include "raster_band_curve.h"
+
 namespace {
 
 // A line passing within this distance (points) of the legend's frame counts as covered: it
 // would touch the frame or be hidden by the pen that draws it.
 constexpr double clearance = 2.0;
+
+// A piece of line shorter than this (a lone sample, a pair of core points between missing
+// rows) weighs as a segment of this length: its own length would count it as next to nothing,
+// and a legend over it would hide all there is of it.
+constexpr double least_piece = 2.0;
 
 bool is_point(const QPointF& p) {
     return std::isfinite(p.x()) && std::isfinite(p.y());
@@ -42,19 +49,29 @@ double clipped_length(const QRectF& box, const QPointF& a, const QPointF& b) {
     return length > 0.0 ? (t1 - t0) * length : 1.0;
 }
 
-// The curve's reduced line in the figure's points, as it is drawn.
+// The curve's reduced line in the figure's points, as it is drawn, then its lone samples, each
+// a piece of its own.
 QPolygonF drawn_line(const QCPCurve& curve) {
     const QCPAxis* depth = curve.keyAxis();
     const QCPAxis* across = curve.valueAxis();
     const bool log = across->scaleType() == QCPAxis::stLogarithmic;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     QPolygonF line;
-    for (auto it = curve.data()->constBegin(); it != curve.data()->constEnd(); ++it) {
-        if (!std::isfinite(it->key) || !std::isfinite(it->value) || (log && it->value <= 0.0)) {
+    const auto add = [&](double key, double value) {
+        if (!std::isfinite(key) || !std::isfinite(value) || (log && value <= 0.0)) {
             line.append(QPointF(nan, nan));
-            continue;
+            return;
         }
-        line.append(QPointF(across->coordToPixel(it->value), depth->coordToPixel(it->key)));
+        line.append(QPointF(across->coordToPixel(value), depth->coordToPixel(key)));
+    };
+    for (auto it = curve.data()->constBegin(); it != curve.data()->constEnd(); ++it) {
+        add(it->key, it->value);
+    }
+    if (const auto* band = dynamic_cast<const RasterBandCurve*>(&curve)) {
+        for (const QPointF& sample : band->lone_samples()) {
+            line.append(QPointF(nan, nan));
+            add(sample.x(), sample.y());
+        }
     }
     return line;
 }
@@ -93,9 +110,33 @@ QRectF legend_box(const QRectF& area, const QSizeF& size, Qt::Alignment place) {
 double covered_length(const QRectF& box, const std::vector<QPolygonF>& lines) {
     double covered = 0.0;
     for (const QPolygonF& line : lines) {
-        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-            if (!is_point(line[i]) || !is_point(line[i + 1])) continue;
-            covered += clipped_length(box, line[i], line[i + 1]);
+        qsizetype i = 0;
+        while (i < line.size()) {
+            if (!is_point(line[i])) {
+                ++i;
+                continue;
+            }
+            // One piece: the points from i up to the next break.
+            double inside = 0.0;
+            double length = 0.0;
+            qsizetype points_inside = 0;
+            const qsizetype first = i;
+            for (; i < line.size() && is_point(line[i]); ++i) {
+                const bool next = i + 1 < line.size() && is_point(line[i + 1]);
+                if (next) inside += clipped_length(box, line[i], line[i + 1]);
+                // Only a short piece needs its length and its points inside; a long one stops
+                // measuring them (this runs for every place over every point of the lines).
+                if (length >= least_piece) continue;
+                if (box.contains(line[i])) ++points_inside;
+                if (next) {
+                    const QPointF step = line[i + 1] - line[i];
+                    length += std::sqrt(step.x() * step.x() + step.y() * step.y());
+                }
+            }
+            if (length < least_piece) {
+                inside = least_piece * double(points_inside) / double(i - first);
+            }
+            covered += inside;
         }
     }
     return covered;

@@ -18,7 +18,8 @@ QRectF legend_box(const QRectF& area, const QSizeF& size, Qt::Alignment place);
 
 // The length of the lines inside `box`: every piece of each line counts, also a straight
 // segment between two samples outside the box that crosses it. A point with a coordinate that
-// is not finite breaks its line.
+// is not finite breaks its line; a piece between breaks shorter than 2 points (a lone point
+// among them) counts as 2 points, shared out among its points inside the box.
 double covered_length(const QRectF& box, const std::vector<QPolygonF>& lines);
 
 // The place among legend_places() whose box covers the least of `lines`; on a tie the earlier.

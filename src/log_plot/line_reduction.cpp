@@ -10,8 +10,8 @@ namespace {
 class Reducer {
   public:
     Reducer(std::span<const double> depth, std::span<const double> values, double lower,
-            double upper, int rows)
-        : depth_(depth), values_(values), lower_(lower), upper_(upper), rows_(rows) {}
+            double upper, int rows, std::vector<LinePoint>* lone)
+        : depth_(depth), values_(values), lower_(lower), upper_(upper), rows_(rows), lone_(lone) {}
 
     std::vector<LinePoint> run() {
         const std::size_t count = std::min(depth_.size(), values_.size());
@@ -63,6 +63,7 @@ class Reducer {
 
     void end_piece() {
         if (piece_samples_ == 1) {
+            if (lone_ != nullptr) lone_->push_back(points_.back());
             points_.pop_back();
         } else if (piece_samples_ > 1) {
             constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -76,6 +77,7 @@ class Reducer {
     double lower_;
     double upper_;
     int rows_;
+    std::vector<LinePoint>* lone_;
 
     std::vector<LinePoint> points_;
     std::size_t piece_samples_ = 0;  // samples in the unbroken piece of line being read
@@ -87,6 +89,7 @@ class Reducer {
 }  // namespace
 
 std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
-                                   double depth_lower, double depth_upper, int rows) {
-    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1)).run();
+                                   double depth_lower, double depth_upper, int rows,
+                                   std::vector<LinePoint>* lone) {
+    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), lone).run();
 }

@@ -18,6 +18,8 @@ struct LinePoint {
 //
 // A missing (NaN or infinite) value or depth breaks the line where it leads from one row into
 // another; inside a row, which is thinner than a pixel, a break could not be seen and the run
-// goes on. A piece of line of a single sample draws nothing and is left out.
+// goes on. A piece of line of a single sample draws nothing and is left out; such samples go to
+// `lone` when it is given.
 std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
-                                   double depth_lower, double depth_upper, int rows);
+                                   double depth_lower, double depth_upper, int rows,
+                                   std::vector<LinePoint>* lone = nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "curve_shades.h"
 #include "failure.h"
 #include "figure.h"
 #include "figure_track.h"
@@ -142,9 +143,16 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
         for (QCPAxis* axis : rects[i]->axes()) axis->setPadding(6);
     }
 
-    draw_track(*rects[0], input, {0, QColor("red"), QColor("blue"), QStringLiteral("Track 1")});
+    const auto colour = [](const CurveShade& shade) {
+        return QColor(shade.red, shade.green, shade.blue);
+    };
+    draw_track(
+        *rects[0], input,
+        {0, colour(track_shades[0][0]), colour(track_shades[0][1]), QStringLiteral("Track 1")});
     place_logo(*rects[1], read_logo(logo_path));
-    draw_track(*rects[1], input, {1, QColor("green"), QColor("orange"), QStringLiteral("Track 2")});
+    draw_track(
+        *rects[1], input,
+        {1, colour(track_shades[1][0]), colour(track_shades[1][1]), QStringLiteral("Track 2")});
 
     if (axes_shared(input)) {
         for (const auto side : {QCPAxis::atLeft, QCPAxis::atBottom}) {

@@ -14,10 +14,18 @@ class RasterBandCurve : public QCPCurve {
   public:
     using QCPCurve::QCPCurve;
 
+    // Samples between gaps, each a piece of line that draws nothing, as (depth, value): the
+    // legend keeps clear of them all the same.
+    void set_lone_samples(QVector<QPointF> samples) { lone_samples_ = std::move(samples); }
+    const QVector<QPointF>& lone_samples() const { return lone_samples_; }
+
   protected:
     // The track's plotting area widened by half the pen across: a line along an end of the
     // range lies on the frame, and would otherwise lose the half of its width beyond it.
     QRect clipRect() const override;
     void clip_to_range(QCPPainter* painter) const;
     void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
+
+  private:
+    QVector<QPointF> lone_samples_;
 };

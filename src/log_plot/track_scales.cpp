@@ -15,6 +15,7 @@
 #include "las.h"
 #include "plot_reading.h"
 #include "shared_rules.h"
+#include "track_warnings.h"
 
 namespace {
 
@@ -137,6 +138,28 @@ std::string range_line(int track, const std::string& min_text, const std::string
            " xaxis xmax = " + " " + max_text;
 }
 
+// Warnings go to standard error; what standard output holds so far goes out first.
+void print_warnings(const std::vector<std::string>& warnings, const std::string& log_name) {
+    if (warnings.empty()) return;
+    std::cout.flush();
+    for (const auto& w : warnings) {
+        std::cerr << "warning: " << (log_name.empty() ? "" : log_name + ": ") << w << '\n';
+    }
+}
+
+FigureInput figure_input_of(const las::LasLog& log, const TrackScales& scales,
+                            double user_depth_min, double user_depth_max) {
+    FigureInput input;
+    input.log = &log;
+    input.depth_unit = scales.depth_unit;
+    input.scales = scales.scales;
+    input.tracks = scales.tracks;
+    input.labels = scales.labels;
+    input.user_depth_min = user_depth_min;
+    input.user_depth_max = user_depth_max;
+    return input;
+}
+
 }  // namespace
 
 std::string format_range_number(double value) {
@@ -184,14 +207,11 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
     std::vector<std::string> warnings;
     const std::string depth_name = select_curves(log, plot_curves, warnings);
     TrackScales out;
-    for (std::size_t t = 0; t < 2; ++t)
+    for (std::size_t t = 0; t < 2; ++t) {
         out.tracks[t] = with_log_names(log, requested_tracks[t], warnings);
-    if (!warnings.empty()) {
-        std::cout.flush();
-        for (const auto& w : warnings) {
-            std::cerr << "warning: " << (log_name.empty() ? "" : log_name + ": ") << w << '\n';
-        }
+        out.labels[t] = {requested_tracks[t].chan1, requested_tracks[t].chan2};
     }
+    print_warnings(warnings, log_name);
     const std::vector<TrackSpec> track_list(out.tracks.begin(), out.tracks.end());
 
     for (std::size_t t = 0; t < 2; ++t) {
@@ -230,6 +250,8 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
         min_text[t] = format_range_number(scale.axis_min);
         max_text[t] = untouched_max ? "0" : format_range_number(scale.axis_max);
     }
+    print_warnings(figure_warnings(figure_input_of(log, out, user_depth_min, user_depth_max)),
+                   log_name);
     for (std::size_t t = 0; t < 2; ++t) {
         std::cout << range_line(static_cast<int>(t) + 1, min_text[t], max_text[t]) << '\n';
     }
@@ -260,13 +282,7 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
                                               tracks, track_list, filename);
     if (!scales) return;
 
-    FigureInput input;
-    input.log = &log;
-    input.depth_unit = scales->depth_unit;
-    input.scales = scales->scales;
-    input.tracks = scales->tracks;
-    input.user_depth_min = user_depth_min;
-    input.user_depth_max = user_depth_max;
+    FigureInput input = figure_input_of(log, *scales, user_depth_min, user_depth_max);
     input.out_file = out_file;
     draw_log_figure(input);
 }

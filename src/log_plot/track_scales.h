@@ -37,6 +37,8 @@ struct TrackScales {
     std::string depth_unit;  // "Depth " and the depth curve's unit
     std::array<TrackScale, 2> scales;
     std::array<TrackSpec, 2> tracks;  // the request's tracks, channels as the log names them
+    // Each track's chan1 and chan2 as the request names them: the legend's labels.
+    std::array<std::array<std::string, 2>, 2> labels;
 };
 
 // The first phase on a log already read: removes the curves that the request doesn't name, works
@@ -44,7 +46,8 @@ struct TrackScales {
 // and usermax from the engine's settings. Returns nothing when the track count isn't 2, after
 // printing its line. Throws on failure. Names are found as find_curve and select_curve_names
 // (curve_names.h) find them; their warnings go to standard error, naming `log_name`, before
-// anything else is printed.
+// anything else is printed. The warnings about what the figure can't show (figure_warnings,
+// track_warnings.h) follow them there, before the range lines.
 std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_depth_min,
                                                  double user_depth_max,
                                                  const std::vector<std::string>& plot_curves,

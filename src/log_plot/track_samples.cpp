@@ -1,0 +1,53 @@
+#include "track_samples.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "failure.h"
+#include "figure.h"
+#include "las.h"
+
+DepthWindow depth_window(double first, double second) {
+    return {std::min(first, second), std::max(first, second)};
+}
+
+std::vector<std::string> drawn_channels(const TrackSpec& track) {
+    if (track.chan1 == track.chan2) return {track.chan2};
+    return {track.chan1, track.chan2};
+}
+
+double smallest_positive(const std::vector<double>& depth, const std::vector<double>& values,
+                         const DepthWindow& window) {
+    double smallest = std::numeric_limits<double>::infinity();
+    const std::size_t count = std::min(depth.size(), values.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        // NaN fails every comparison and drops out.
+        if (values[i] > 0.0 && values[i] < smallest && window.contains(depth[i])) {
+            smallest = values[i];
+        }
+    }
+    return std::isfinite(smallest) ? smallest : std::numeric_limits<double>::quiet_NaN();
+}
+
+AxisEnds shown_ends(const las::LasLog& log, const TrackSpec& track, const TrackScale& scale,
+                    const DepthWindow& window, const std::string& axis) {
+    const bool log_scale = track.scale == "log";
+    double smallest = std::numeric_limits<double>::quiet_NaN();
+    // Only a log axis with an end of 0 or less looks at the samples.
+    if (log_scale && (scale.axis_min <= 0.0 || scale.axis_max <= 0.0)) {
+        const std::vector<double>& depth = log.index().values;
+        for (const std::string& name : drawn_channels(track)) {
+            if (!log.has_curve(name)) throw Failure(name);
+            const double found = smallest_positive(depth, log.curve(name).values, window);
+            if (found < smallest || std::isnan(smallest)) smallest = found;
+        }
+    }
+    return axis_ends(scale.axis_min, scale.axis_max, log_scale, axis, smallest);
+}
+
+std::string curve_label(const FigureInput& input, int track, int chan) {
+    const std::string& label = input.labels[track][chan];
+    if (!label.empty()) return label;
+    return chan == 0 ? input.tracks[track].chan1 : input.tracks[track].chan2;
+}

@@ -1,0 +1,212 @@
+#include "track_warnings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "end_labels.h"
+#include "failure.h"
+#include "figure.h"
+#include "las.h"
+#include "track_samples.h"
+
+namespace {
+
+// Units compared as the ~C section may write the same one: "g/cm3", "G/CM3", "g / cm3".
+std::string unit_key(const std::string& unit) {
+    std::string key;
+    for (const unsigned char c : unit) {
+        if (!std::isspace(c)) key += static_cast<char>(std::toupper(c));
+    }
+    return key;
+}
+
+std::string unit_text(const std::string& unit) {
+    return unit.empty() ? "no unit" : unit;
+}
+
+std::string samples(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " sample" : " samples");
+}
+
+bool is_preset(const std::string& type) {
+    return type == "res" || type == "gamma" || type == "user";
+}
+
+// What one curve has inside the depth window.
+struct CurveInWindow {
+    std::size_t count = 0;         // samples with a value
+    std::size_t not_positive = 0;  // at or below 0, on a log axis
+    std::size_t below = 0;         // below the lower end (a log axis: positive ones only)
+    std::size_t above = 0;         // above the upper end
+    std::size_t spread_count = 0;  // samples that the axis can show: positive ones on a log axis
+    double smallest = INFINITY;    // the least and the largest of those
+    double largest = -INFINITY;
+};
+
+CurveInWindow look_at(const std::vector<double>& depth, const std::vector<double>& values,
+                      const DepthWindow& window, const AxisEnds* ends, bool log_scale) {
+    CurveInWindow out;
+    const std::size_t rows = std::min(depth.size(), values.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double v = values[i];
+        if (!std::isfinite(v) || !window.contains(depth[i])) continue;
+        ++out.count;
+        if (!log_scale || v > 0.0) {
+            ++out.spread_count;
+            out.smallest = std::min(out.smallest, v);
+            out.largest = std::max(out.largest, v);
+        }
+        if (ends == nullptr) continue;
+        if (log_scale && v <= 0.0) {
+            ++out.not_positive;
+        } else if (v < ends->lower) {
+            ++out.below;
+        } else if (v > ends->upper) {
+            ++out.above;
+        }
+    }
+    return out;
+}
+
+// Enough samples to place the 0.5th and 99.5th percentiles well; a longer log gives every
+// n-th of them, so that a log of 20 million rows costs no copy of its curves.
+constexpr std::size_t spread_samples = 100000;
+
+// Every `stride`-th sample of the curves that the axis can show, on a log axis as log10.
+std::vector<double> spread_sample(const std::vector<double>& depth,
+                                  const std::vector<const std::vector<double>*>& curves,
+                                  const DepthWindow& window, bool log_scale, std::size_t stride) {
+    std::vector<double> kept;
+    std::size_t seen = 0;
+    for (const std::vector<double>* values : curves) {
+        const std::size_t rows = std::min(depth.size(), values->size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            const double v = (*values)[i];
+            if (!std::isfinite(v) || !window.contains(depth[i]) || (log_scale && v <= 0.0)) {
+                continue;
+            }
+            if (seen++ % stride == 0) kept.push_back(log_scale ? std::log10(v) : v);
+        }
+    }
+    return kept;
+}
+
+// The value at the fraction `q` of the sorted samples (nearest rank, rounded outward).
+double quantile(std::vector<double>& values, double q, bool upper) {
+    const double at = q * double(values.size() - 1);
+    const auto rank = static_cast<std::ptrdiff_t>(upper ? std::ceil(at) : std::floor(at));
+    std::nth_element(values.begin(), values.begin() + rank, values.end());
+    return values[static_cast<std::size_t>(rank)];
+}
+
+void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& out) {
+    const TrackSpec& track = input.tracks[t];
+    const TrackScale& scale = input.scales[t];
+    const las::LasLog& log = *input.log;
+    const std::string prefix = "Track " + std::to_string(t + 1) + ": ";
+    const bool log_scale = track.scale == "log";
+    const DepthWindow window = depth_window(input.user_depth_min, input.user_depth_max);
+
+    const std::vector<std::string> names = drawn_channels(track);
+    std::vector<std::string> labels;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (!log.has_curve(names[c])) return;
+        // One drawn curve is the track's chan2.
+        labels.push_back(curve_label(input, t, names.size() == 2 ? int(c) : 1));
+    }
+
+    if (names.size() == 2) {
+        const std::string& unit1 = log.curve(names[0]).unit;
+        const std::string& unit2 = log.curve(names[1]).unit;
+        if (unit_key(unit1) != unit_key(unit2)) {
+            out.push_back(prefix + labels[0] + " (" + unit_text(unit1) + ") and " + labels[1] +
+                          " (" + unit_text(unit2) +
+                          ") have different units but share one scale, labelled " +
+                          unit_text(scale.unit));
+        }
+    }
+
+    std::optional<AxisEnds> ends;
+    try {
+        ends = shown_ends(log, track, scale, window, prefix);
+    } catch (const Failure&) {
+        // The figure fails on these ends, and says why.
+    }
+    const bool automatic = !is_preset(track.type);
+    const std::vector<double>& depth = log.index().values;
+    std::vector<CurveInWindow> seen;
+    for (const std::string& name : names) {
+        seen.push_back(
+            look_at(depth, log.curve(name).values, window, ends ? &*ends : nullptr, log_scale));
+    }
+
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (seen[c].count > 0) continue;
+        out.push_back(prefix + labels[c] + " has no sample in the depth window (" +
+                      format_range_number(input.user_depth_min) + " to " +
+                      format_range_number(input.user_depth_max) + ")");
+    }
+
+    if (ends) {
+        // The lower end is at the left unless the axis runs the other way.
+        const char* lower_side = ends->first_is_lower ? "left" : "right";
+        const char* upper_side = ends->first_is_lower ? "right" : "left";
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            const CurveInWindow& s = seen[c];
+            const auto cut = [&](std::size_t count, const char* side, double end) {
+                out.push_back(prefix + samples(count) + " of " + labels[c] +
+                              (count == 1 ? " lies" : " lie") + " beyond the " + side +
+                              " end of the scale (" + format_range_number(end) + ") and " +
+                              (count == 1 ? "is" : "are") + " cut off");
+            };
+            if (s.below > 0) cut(s.below, lower_side, ends->lower);
+            if (s.above > 0) cut(s.above, upper_side, ends->upper);
+            if (s.not_positive > 0) {
+                out.push_back(prefix + samples(s.not_positive) + " of " + labels[c] +
+                              (s.not_positive == 1 ? " is" : " are") +
+                              " 0 or less and can't be shown on a log scale");
+            }
+        }
+    }
+
+    if (automatic) {
+        std::size_t count = 0;
+        double smallest = INFINITY;
+        double largest = -INFINITY;
+        std::vector<const std::vector<double>*> curves;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            count += seen[c].spread_count;
+            smallest = std::min(smallest, seen[c].smallest);
+            largest = std::max(largest, seen[c].largest);
+            curves.push_back(&log.curve(names[c]).values);
+        }
+        if (count < 2) return;
+        std::vector<double> kept = spread_sample(depth, curves, window, log_scale,
+                                                 std::max<std::size_t>(1, count / spread_samples));
+        // On a log axis the spans are counted in decades.
+        const double full =
+            log_scale ? std::log10(largest) - std::log10(smallest) : largest - smallest;
+        const double p_low = quantile(kept, 0.005, false);
+        const double p_high = quantile(kept, 0.995, true);
+        if (!(p_high - p_low < full / 10.0)) return;
+        const auto shown = [&](double v) {
+            return short_number(log_scale ? std::pow(10.0, v) : v, 4);
+        };
+        out.push_back(prefix + "the automatic range " + format_range_number(scale.axis_min) +
+                      " to " + format_range_number(scale.axis_max) +
+                      " is set by a few samples: 99 % of them lie between " + shown(p_low) +
+                      " and " + shown(p_high) +
+                      "; the type \"user\" with a range like that would show them");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> figure_warnings(const FigureInput& input) {
+    std::vector<std::string> out;
+    if (input.log == nullptr || input.log->curves().empty()) return out;
+    for (int t = 0; t < 2; ++t) warn_for_track(input, t, out);
+    return out;
+}

@@ -1,0 +1,14 @@
+// Warnings about what a figure of the tracks can't show, worked out from the tracks' data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct FigureInput;
+
+// One text per warning, each beginning "Track N: ", track 1's first; within a track: curves of
+// different units, curves without a sample in the depth window, samples cut off at an end of
+// the scale (or at or below 0 on a log scale), and an automatic range that a few samples set.
+// Curves are named by their legend labels. Never throws: a track whose curves or ends can't be
+// drawn gets no warning here, the figure's failure names the cause.
+std::vector<std::string> figure_warnings(const FigureInput& input);
