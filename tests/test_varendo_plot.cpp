@@ -655,8 +655,7 @@ TEST_F(VarendoPlot, UnknownStyleIsRefusedBeforeAnyFolder) {
 }
 
 TEST_F(VarendoPlot, TopsFileWarningsGoToStandardError) {
-    std::ofstream("config.txt") << stored_settings
-                                << "[FIGURE]\nstyle = header\ntops = tops.csv\n";
+    std::ofstream("config.txt") << stored_settings << "[FIGURE]\nstyle = header\ntops = tops.csv\n";
     CommandRun r = run({});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string tops = (fs::path("input_files") / "tops.csv").string();
