@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -448,6 +449,27 @@ TEST_F(HeaderFigureTest, SameFilesNamesAndConsoleAsTheClassicStyle) {
     std::vector<double> corners;
     for (double n; numbers >> n;) corners.push_back(n);
     EXPECT_EQ(corners, (std::vector<double>{0, 0, 864, 576}));
+}
+
+// The PDF's text as a reader's tool finds it: the header, the well block and the tops are text,
+// not pictures of text.
+TEST_F(HeaderFigureTest, PdfTextNamesCurvesScalesTheWellAndTops) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+    const las::LasLog log = pair_log();
+    const auto figure = build_header_figure(header_input(log), "ornel.png");
+    write_pdf(*figure, "h.pdf");
+    ASSERT_EQ(std::system("pdftotext h.pdf h.txt"), 0);
+    std::istringstream text(read_file("h.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    for (const char* expected :
+         {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "6", "16", "20", "120", "NORTH 7",
+          "well.las", "Depth 1000 to 2000 M", "Viking", "Colony", "Varendo Version 4.0"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Deeper"), lines.end());
 }
 
 }  // namespace
