@@ -1,6 +1,7 @@
 // bench_header_figure: the whole figure phase (draw_log_figure: figure, folder, JPEG, PDF; no
-// viewer) of the classic and the header style on one generated log of 1,000,000 rows, with
-// automatic tracks so that the header style works out each curve's own range. Compare the
+// viewer) of the classic (header:0) and the header style (header:1) on one generated log of
+// 1,000,000 rows, with the tracks of bench_figure (auto:0, "gamma" and "res") and with automatic
+// tracks (auto:1), for which the header style works out each curve's own range. Compare the
 // styles with
 //   bench_header_figure --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //       --benchmark_report_aggregates_only=true
@@ -25,8 +26,8 @@ namespace {
 
 constexpr int rows = 1000000;
 
-// DEPT from 1000 m in steps of 1 mm and four curves that wander like real logs, one missing
-// value in a thousand and one spike in ten thousand (what the header style's ranges leave out).
+// DEPT from 1000 m in steps of 1 mm and four curves that wander like real logs (as bench_figure's
+// walk), one missing value in a thousand: in both styles the curves cross their whole track.
 const las::LasLog& generated_log() {
     static las::LasLog log = [] {
         las::LasLog made;
@@ -41,8 +42,7 @@ const las::LasLog& generated_log() {
             double level = 50.0;
             for (int i = 0; i < rows; ++i) {
                 level = std::clamp(level + 0.05 * step(random), 5.0, 150.0);
-                const double u = uniform(random);
-                values[i] = u < 0.001 ? NAN : u > 0.9999 ? 1e5 : level + 3.0 * step(random);
+                values[i] = uniform(random) < 0.001 ? NAN : level + 3.0 * step(random);
             }
             made.append_curve(name, values, "UNIT");
         }
@@ -52,14 +52,36 @@ const las::LasLog& generated_log() {
     return log;
 }
 
-FigureInput bench_input(FigureStyle style) {
+// Auto tracks get the range that the scan of the depth window gives.
+std::pair<double, double> scanned(const las::LasLog& log, const char* a, const char* b) {
+    double low = 1000000.0, high = 0.0;
+    for (const char* name : {a, b}) {
+        for (const double v : log.curve(name).values) {
+            if (v < low) low = v;
+            if (v > high) high = v;
+        }
+    }
+    return {low, high};
+}
+
+FigureInput bench_input(FigureStyle style, bool auto_tracks) {
     FigureInput input;
-    input.log = &generated_log();
+    const las::LasLog& log = generated_log();
+    input.log = &log;
     input.depth_unit = "Depth M";
-    input.scales[0] = {0.0, 100000.0, {1, 10, 100, 1000, 10000}, "UNIT"};
-    input.scales[1] = {0.0, 100000.0, {1, 10, 100, 1000, 10000}, "UNIT"};
-    input.tracks[0] = {"CALI", "GR", "linear", "auto"};
-    input.tracks[1] = {"ILD", "ILM", "log", "auto"};
+    if (auto_tracks) {
+        const auto [low1, high1] = scanned(log, "CALI", "GR");
+        const auto [low2, high2] = scanned(log, "ILD", "ILM");
+        input.scales[0] = {low1, high1, decade_ticks(high1), "UNIT"};
+        input.scales[1] = {low2, high2, decade_ticks(high2), "UNIT"};
+        input.tracks[0] = {"CALI", "GR", "linear", "auto"};
+        input.tracks[1] = {"ILD", "ILM", "log", "auto"};
+    } else {
+        input.scales[0] = {0.0, 200.0, {1, 10, 100}, "UNIT"};
+        input.scales[1] = {0.2, 2000.0, {1, 10, 100, 1000}, "UNIT"};
+        input.tracks[0] = {"CALI", "GR", "linear", "gamma"};
+        input.tracks[1] = {"ILD", "ILM", "log", "res"};
+    }
     input.user_depth_min = 1000.0;
     input.user_depth_max = 2000.0;
     input.out_file = "output_files/bench";
@@ -85,8 +107,8 @@ void enter_work_dir() {
 
 void BM_draw_figure(benchmark::State& state) {
     enter_work_dir();
-    const FigureInput input =
-        bench_input(state.range(0) == 0 ? FigureStyle::classic : FigureStyle::header);
+    const FigureInput input = bench_input(
+        state.range(0) == 0 ? FigureStyle::classic : FigureStyle::header, state.range(1) != 0);
     std::ostringstream printed;
     std::streambuf* console = std::cout.rdbuf(printed.rdbuf());
     for (auto _ : state) {
@@ -96,9 +118,8 @@ void BM_draw_figure(benchmark::State& state) {
     std::cout.rdbuf(console);
 }
 BENCHMARK(BM_draw_figure)
-    ->ArgName("header")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"header", "auto"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

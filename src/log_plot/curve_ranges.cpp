@@ -67,6 +67,17 @@ CurveRange robust_curve_range(std::span<const double> depth, std::span<const dou
         samples.push_back(v);
     }
     if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
+    // A long log's percentiles from an even spread of its samples: the partial sorts below cost
+    // some 20 ms per curve on a million samples, a tenth of that on this many, and the outward
+    // rounding hides the difference. (A log that repeats itself with a period of the stride
+    // would fool it; real logs don't.)
+    constexpr std::size_t enough = 1 << 17;
+    if (samples.size() > enough) {
+        const std::size_t stride = (samples.size() + enough - 1) / enough;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < samples.size(); i += stride) samples[kept++] = samples[i];
+        samples.resize(kept);
+    }
     // Two partial sorts, the second only among the samples at or below the high rank.
     const std::size_t high_rank = rank_of(samples.size(), 0.995);
     const std::size_t low_rank = rank_of(samples.size(), 0.005);
