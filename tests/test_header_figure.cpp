@@ -147,6 +147,18 @@ TEST(CurveRange, OnlyTheDepthWindowCountsInEitherOrder) {
     EXPECT_FALSE(outside.from_samples);
 }
 
+// A million samples: the percentiles come from a spread of them, and still leave the spikes out.
+TEST(CurveRange, AMillionSamplesWithSpikes) {
+    std::vector<double> depth(1000000), values(1000000);
+    for (int i = 0; i < 1000000; ++i) {
+        depth[std::size_t(i)] = i;
+        values[std::size_t(i)] = i % 997 == 0 ? 1e6 : i % 991 == 0 ? -1e6 : 1.0 + 98.0 * i / 1e6;
+    }
+    const CurveRange r = robust_curve_range(depth, values, 0, 1e6, false);
+    EXPECT_DOUBLE_EQ(r.left, 0.0);
+    EXPECT_DOUBLE_EQ(r.right, 100.0);
+}
+
 TEST(CurveRange, LogCurvesOfATrackSpanAsManyDecades) {
     CurveRange a{0.1, 1000.0, true}, b{1.0, 10.0, true};
     match_decades(a, b);
