@@ -222,6 +222,40 @@ TEST(TopsFile, MissingFileOrFolderWarns) {
     }
 }
 
+// A LAS 3.0 log's own tops data set, space-delimited with a quoted name, one bad depth.
+TEST(TopsOfLog, TheLas3TopsDataSet) {
+    const std::string text =
+        "~Version\n VERS. 3.0 :\n WRAP. NO :\n DLM. SPACE :\n~Well\n NULL. -999.25 :\n"
+        "~Log_Definition\n DEPT.M :\n~Log_Data | Log_Definition\n1000\n1001\n"
+        "~Tops_Definition\n TOPN. : Top Name {S}\n TOPT.M : Top Depth {F}\n"
+        "~Tops_Data | Tops_Definition\n# name depth\n\"Basal Quartz\" 1000.5\nViking 10x\n"
+        "Colony 1001\n~Perforations_Data\n 1 2 3\n";
+    const las::LasLog log = las::parse_las(text, "w3.las");
+    std::vector<std::string> warnings;
+    const auto tops = tops_of_log(log, "w3.las", warnings);
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_EQ(tops[0].name, "Basal Quartz");
+    EXPECT_DOUBLE_EQ(tops[0].depth, 1000.5);
+    EXPECT_EQ(tops[1].name, "Colony");
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "w3.las: line 18: top depth '10x' is not a number; the top is left out"}));
+    EXPECT_EQ(log.index().values.size(), 2u);
+}
+
+TEST(TopsOfLog, TheSharedLas3SampleHasThreeTops) {
+    const fs::path sample = fs::path(VARENDO_SHARED_DIR) / "las-corpus" / "lasio_sample_3.0.las";
+    if (!fs::exists(sample)) GTEST_SKIP() << sample;
+    const las::LasLog log = las::read_las(sample);
+    std::vector<std::string> warnings;
+    const auto tops = tops_of_log(log, sample.string(), warnings);
+    std::vector<std::pair<std::string, double>> got;
+    for (const auto& t : tops) got.emplace_back(t.name, t.depth);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{
+                       {"Viking", 545.5}, {"Colony", 602.0}, {"Basal Quartz", 615.0}}));
+    EXPECT_TRUE(warnings.empty());
+}
+
 // ---- the well block ----------------------------------------------------------------------
 
 las::LasLog log_with_well(const std::string& version, const std::string& well_lines) {

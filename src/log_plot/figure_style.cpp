@@ -64,9 +64,12 @@ void take_figure_settings(FigureInput& input, const FigureSettings& settings,
     input.style = settings.style;
     if (settings.style != FigureStyle::header) return;
     input.log_file = log_file;
-    if (settings.tops.empty()) return;
     std::vector<std::string> warnings;
-    input.tops = read_tops_file(settings.tops, warnings);
+    if (input.log != nullptr) input.tops = tops_of_log(*input.log, log_file, warnings);
+    if (!settings.tops.empty()) {
+        std::vector<FormationTop> listed = read_tops_file(settings.tops, warnings);
+        input.tops.insert(input.tops.end(), listed.begin(), listed.end());
+    }
     if (warnings.empty()) return;
     std::cout.flush();
     for (const std::string& w : warnings) std::cerr << "warning: " << w << '\n';

@@ -38,7 +38,8 @@ FigureSettings figure_settings_of(const ConfigStore& config);
 FigureSettings read_figure_settings();
 
 // Gives `input` the style of `settings` and, for the header style, the log's file name and the
-// tops of the tops file (its warnings go to standard error, "warning: FILE: line N: TEXT").
+// tops of a LAS 3.0 log's own tops data set and of the tops file (their warnings go to standard
+// error, "warning: FILE: line N: TEXT").
 void take_figure_settings(FigureInput& input, const FigureSettings& settings,
                           const std::string& log_file);
 

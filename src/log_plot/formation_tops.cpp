@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "las.h"
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -125,6 +127,96 @@ std::vector<FormationTop> parse_tops_text(const std::string& text, const std::st
             continue;
         }
         tops.push_back(std::move(top));
+    }
+    return tops;
+}
+
+namespace {
+
+bool same_letters(std::string_view a, std::string_view b) {
+    return lower(a) == lower(b);
+}
+
+// The column of the item named `mnemonic`, else of the first whose description gives `format`.
+std::size_t column_of(const std::vector<las::HeaderItem>& items, std::string_view mnemonic,
+                      std::string_view format) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (same_letters(items[i].mnemonic, mnemonic)) return i;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].description.find(format) != std::string::npos) return i;
+    }
+    return items.size();
+}
+
+// The fields of a data line: split at `delimiter`, or at runs of blanks when it is 0; a field in
+// double quotes keeps its blanks and delimiters.
+std::vector<std::string> split_row(std::string_view row, char delimiter) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false, any = false;
+    const auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (std::size_t i = 0; i <= row.size(); ++i) {
+        const bool end = i == row.size();
+        const char c = end ? '\0' : row[i];
+        if (!end && c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!end && (quoted || (delimiter ? c != delimiter : !is_blank(c)))) {
+            field += c;
+            any = true;
+        } else if (delimiter || any) {
+            fields.push_back(std::string(trimmed(field)));
+            field.clear();
+            any = false;
+        }
+    }
+    return fields;
+}
+
+char delimiter_of(const las::LasLog& log) {
+    for (const las::HeaderItem& item : log.version_items()) {
+        if (!same_letters(item.mnemonic, "DLM")) continue;
+        const std::string value = lower(trimmed(item.value));
+        if (value == "comma") return ',';
+        if (value == "tab") return '\t';
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<FormationTop> tops_of_log(const las::LasLog& log, const std::string& file,
+                                      std::vector<std::string>& warnings) {
+    std::vector<FormationTop> tops;
+    for (const las::DataSet& set : log.data_sets()) {
+        if (!same_letters(set.name, "Tops") || set.rows.empty()) continue;
+        const std::size_t name_col = column_of(set.definition, "TOPN", "{S}");
+        const std::size_t depth_col = column_of(set.definition, "TOPT", "{F}");
+        if (name_col == set.definition.size() || depth_col == set.definition.size()) {
+            warnings.push_back(file + ": line " + std::to_string(set.rows.front().line) +
+                               ": the tops data set defines no top name and depth; no tops drawn");
+            continue;
+        }
+        const char delimiter = delimiter_of(log);
+        for (const las::DataSet::Row& row : set.rows) {
+            const std::vector<std::string> fields = split_row(row.text, delimiter);
+            const auto warn = [&](const std::string& why) {
+                warnings.push_back(file + ": line " + std::to_string(row.line) + ": " + why);
+            };
+            if (std::max(name_col, depth_col) >= fields.size()) {
+                warn("a top with " + std::to_string(fields.size()) +
+                     (fields.size() == 1 ? " field" : " fields") +
+                     ", too few for its name and depth");
+                continue;
+            }
+            FormationTop top{fields[name_col], 0.0};
+            if (!read_depth(fields[depth_col], top.depth)) {
+                warn("top depth '" + fields[depth_col] + "' is not a number; the top is left out");
+                continue;
+            }
+            if (!top.name.empty()) tops.push_back(std::move(top));
+        }
     }
     return tops;
 }

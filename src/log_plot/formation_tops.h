@@ -22,6 +22,13 @@ struct FormationTop {
 std::vector<FormationTop> read_tops_file(const std::string& path,
                                          std::vector<std::string>& warnings);
 
+// The tops of a LAS 3.0 log's own tops data set (~Tops_Definition, ~Tops_Data): the name from the
+// column TOPN (else the first of format {S}), the depth from TOPT (else the first of format
+// {F}), fields split by the ~V DLM (SPACE, COMMA or TAB; double quotes hold blanks). Rows that
+// can't be used are warnings "FILE: line N: TEXT", `file` naming the log.
+std::vector<FormationTop> tops_of_log(const las::LasLog& log, const std::string& file,
+                                      std::vector<std::string>& warnings);
+
 // The same from CSV text in memory; `name` stands for the file in warnings.
 std::vector<FormationTop> parse_tops_text(const std::string& text, const std::string& name,
                                           std::vector<std::string>& warnings);
