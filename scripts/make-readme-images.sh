@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the README's two pictures from the demo: scripts/make-readme-images.sh [BUILD_DIR]
-#   docs/window.png     the settings window, shot under a virtual X server (Xvfb)
-#   docs/demo-plot.png  the demo's plot, its PDF rendered at 100 dpi (1200 x 800)
+# Makes the README's pictures from the demo: scripts/make-readme-images.sh [BUILD_DIR]
+#   docs/window.png       the settings window, shot under a virtual X server (Xvfb)
+#   docs/demo-plot.png    the demo's plot, its PDF rendered at 100 dpi (1200 x 800)
+#   docs/header-plot.png  the demo in the header style (neutron beside density, tops drawn)
 # Installs what it needs, builds the two programs and works in a copy of the demo. Rerun it when
 # the look changes and commit the pictures; nothing compares them.
 set -euo pipefail
@@ -30,6 +31,21 @@ cd "$work"
 pdf=$(find output_files -name '*.pdf' | head -n 1)
 pdftoppm -png -r 100 -singlefile "$pdf" "$work/demo-plot"
 cp "$work/demo-plot.png" "$root/docs/demo-plot.png"
+rm -rf output_files/*
+
+# The header style: neutron beside density on an automatic track 1, a tops file, the section
+# that chooses the style.
+cp config.txt config-classic.txt
+sed -i -e 's/^type = gamma$/type = auto/' -e 's/^chan1 = GR$/chan1 = NPHI/' \
+    -e 's/^chan2 = CGR$/chan2 = RHOB/' config.txt
+printf '\n[FIGURE]\nstyle = header\ntops = demo_tops.csv\n' >>config.txt
+printf 'name,depth\nUpper Shale,1120\nReservoir Sands,1245.5\nLower Limestone,1410\n' \
+    >input_files/demo_tops.csv
+"$build/varendo-plot" >/dev/null
+pdf=$(find output_files -name '*.pdf' | head -n 1)
+pdftoppm -png -r 100 -singlefile "$pdf" "$work/header-plot"
+cp "$work/header-plot.png" "$root/docs/header-plot.png"
+mv config-classic.txt config.txt
 
 # The window: a free display number, the program on it, a shot of its window by its title.
 display=99
@@ -56,4 +72,4 @@ sleep 1  # let it finish painting, then shoot again
 xwd -silent -name "Varendo Version 4.0" -out "$work/window.xwd"
 xwdtopnm "$work/window.xwd" 2>/dev/null | pnmtopng -compression 9 >"$root/docs/window.png"
 
-ls -l "$root/docs/window.png" "$root/docs/demo-plot.png"
+ls -l "$root/docs/window.png" "$root/docs/demo-plot.png" "$root/docs/header-plot.png"

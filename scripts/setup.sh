@@ -6,7 +6,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev libqcustomplot-dev libsimpleini-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core
+    fonts-dejavu-core poppler-utils
     xvfb xauth
 )
 # Extra packages for a caller that needs them (e.g. the fuzzers: clang libfuzzer-14-dev).

@@ -191,6 +191,24 @@ class TestPlotAction : public QObject {
         gui::set_failure_dialog_for_testing(nullptr);
     }
 
+    // The optional [FIGURE] section comes through every save as the file gave it, and the job
+    // reads it: a style it doesn't know is refused, naming it, before any folder is made.
+    void figure_section_through_saves() {
+        const std::string figure = "[FIGURE]\nstyle = fancy\ntops = tops.csv\n";
+        start(std::string(form_config) + figure);
+        for (int press = 0; press < 2; ++press) {
+            const std::string console = click_plot();
+            QCOMPARE(message(), QString("All inputs are valid"));
+            QVERIFY(read_file("config.txt").ends_with(figure));
+            QVERIFY2(console.find("'fancy' is not a figure style; the styles are 'classic' and "
+                                  "'header'") != std::string::npos,
+                     console.c_str());
+            QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
+            QVERIFY(!std::filesystem::exists("output_files") ||
+                    std::filesystem::is_empty("output_files"));
+        }
+    }
+
     // All 26 keys in their sections: file keys in place, added ones at the ends in the order of
     // assignment, case changes as typed, unknown settings and the comment kept.
     void saved_settings() {

@@ -371,3 +371,93 @@ TEST_F(VarendoPlot, OnATerminalOneProgressLine) {
     EXPECT_NE(out.find("Config File Error !"), std::string::npos) << out;
     EXPECT_NE(out.find("other_summary.pdf\n"), std::string::npos) << out;
 }
+
+// ---- The figure style: config.txt's [FIGURE] section and --style
+
+TEST_F(VarendoPlot, FigureStyleFromTheSettingsOrTheOption) {
+    const auto only_jpeg = [&]() -> std::string {
+        const auto folders = stamp_folders();
+        if (folders.size() != 1) return "no single stamp folder";
+        const std::string jpg = read_file(folders.front() / "well_summary.jpg");
+        fs::remove_all("output_files");
+        return jpg;
+    };
+    CommandRun r = run({});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string classic = only_jpeg();
+    const std::string classic_out = r.out;
+
+    r = run({"--style", "header"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string header = only_jpeg();
+    EXPECT_NE(header, classic);
+    // Standard output is the classic style's: the range lines and the two paths.
+    EXPECT_TRUE(r.out.starts_with(range_lines_well)) << r.out;
+    EXPECT_EQ(lines_of(r.out).size(), lines_of(classic_out).size());
+
+    const struct {
+        std::string section;
+        std::vector<std::string> args;
+        const std::string* jpeg;
+    } same[] = {
+        {"[FIGURE]\nstyle = header\n", {}, &header},
+        {"[FIGURE]\nstyle = header\n", {"--style=header"}, &header},
+        {"[FIGURE]\nstyle = classic\ntops = tops.csv\n", {}, &classic},
+        {"[FIGURE]\nstyle = header\n", {"--style", "classic"}, &classic},
+        {"[FIGURE]\nstyle = fancy\n", {"--style", "header"}, &header},
+    };
+    for (const auto& c : same) {
+        std::ofstream("config.txt") << stored_settings << c.section;
+        r = run(c.args);
+        EXPECT_EQ(r.exit_code, 0) << c.section << r.err;
+        EXPECT_TRUE(only_jpeg() == *c.jpeg) << c.section;
+    }
+
+    // Batches hand the option to their workers.
+    std::ofstream("config.txt") << stored_settings;
+    r = run({"--style", "header", "-j", "2", "well.las", "other.las"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const auto folders = stamp_folders();
+    ASSERT_FALSE(folders.empty());
+    EXPECT_TRUE(read_file(folders.back() / "well_summary.jpg") == header ||
+                read_file(folders.front() / "well_summary.jpg") == header);
+    fs::remove_all("output_files");
+}
+
+TEST_F(VarendoPlot, UnknownStyleIsRefusedBeforeAnyFolder) {
+    const std::string choices = "is not a figure style; the styles are 'classic' and 'header'";
+    CommandRun r = run({"--style", "fancy"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("'fancy' " + choices), std::string::npos) << r.err;
+    r = run({"--style"});
+    EXPECT_EQ(r.exit_code, 2);
+
+    std::ofstream("config.txt") << stored_settings << "[FIGURE]\nstyle = Header\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"well.las", "other.las"}}) {
+        r = run(args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find("[FIGURE] style: 'Header' " + choices), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(stamp_folders().empty());
+}
+
+TEST_F(VarendoPlot, TopsFileWarningsGoToStandardError) {
+    std::ofstream("config.txt") << stored_settings << "[FIGURE]\nstyle = header\ntops = tops.csv\n";
+    CommandRun r = run({});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string tops = (fs::path("input_files") / "tops.csv").string();
+    EXPECT_NE(r.err.find("warning: " + tops + ": can't read the tops file; no tops drawn\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(lines_of(r.out).size(), 4u) << r.out;
+
+    std::ofstream("input_files/tops.csv") << "Depth,Name\n1000.5,Viking\nabc,Colony\n";
+    r = run({});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: " + tops +
+                         ": line 3: depth 'abc' is not a number; the top is left out\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(r.out.starts_with(range_lines_well)) << r.out;
+}

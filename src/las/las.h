@@ -28,6 +28,19 @@ struct HeaderItem {
     std::string description;
 };
 
+// A LAS 3.0 data set other than the log's own (~Tops_Definition and ~Tops_Data | ...): the items
+// of its definition and the lines of its data as written, each with its line in the file;
+// comment and blank lines left out.
+struct DataSet {
+    std::string name;  // "Tops", as the section line spells it
+    std::vector<HeaderItem> definition;
+    struct Row {
+        std::size_t line = 0;
+        std::string text;
+    };
+    std::vector<Row> rows;
+};
+
 struct Curve {
     std::string mnemonic;  // unique within the log (duplicates get ":1", ":2" suffixes)
     std::string unit;
@@ -46,6 +59,8 @@ class LasLog {
     const std::vector<HeaderItem>& version_items() const { return version_items_; }
     const std::vector<HeaderItem>& parameter_items() const { return parameters_; }  // ~P
     const std::string& other_text() const { return other_; }  // ~O lines, joined by LF
+    // The LAS 3.0 data sets beside the log's own, in file order.
+    const std::vector<DataSet>& data_sets() const { return data_sets_; }
     // The value of a ~W item, or nullptr when the log has none.
     const std::string* well_item(std::string_view mnemonic) const;
     // Sets a ~W item's value; adds the item at the end when missing.
@@ -76,6 +91,7 @@ class LasLog {
     std::vector<HeaderItem> well_;
     std::vector<HeaderItem> parameters_;
     std::string other_;
+    std::vector<DataSet> data_sets_;
     std::vector<Curve> curves_;
     std::size_t rows_ = 0;  // set by the reader and by the first curve appended
 };

@@ -20,12 +20,23 @@ namespace {
 constexpr std::size_t kMaxHeaderItems = 100000;
 constexpr std::size_t kMaxCurveSections = 1000;
 
-enum class SectionKind { version, well, curve, parameter, other, data, other_data, unknown };
+enum class SectionKind {
+    version,
+    well,
+    curve,
+    parameter,
+    other,
+    data,
+    other_definition,
+    other_data,
+    unknown
+};
 
 struct SectionLine {
     SectionKind kind = SectionKind::unknown;
     std::string word;       // "Curve", "Log_Definition[1]", "A"
     std::string reference;  // what follows '|': the definition a LAS 3.0 data set uses
+    std::string data_set;   // the NAME of a LAS 3.0 data set other than the log's ("Tops")
 };
 
 SectionLine classify(std::string_view line) {
@@ -53,8 +64,9 @@ SectionLine classify(std::string_view line) {
         const std::string_view prefix = base.substr(0, underscore);
         const std::string_view suffix = base.substr(underscore);
         const bool log = iequals(prefix, "Log");
+        if (!log) section.data_set = prefix;
         if (iequals(suffix, "_Definition")) {
-            section.kind = log ? SectionKind::curve : SectionKind::unknown;
+            section.kind = log ? SectionKind::curve : SectionKind::other_definition;
             return section;
         }
         if (iequals(suffix, "_Data")) {
@@ -246,11 +258,21 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
     DataSection data;
     SectionKind current = SectionKind::unknown;
     std::string current_word;
+    std::string current_set;
     bool any_section = false;
     std::size_t further_data = 0;  // log data sections after the first, passed over
     std::size_t further_data_line = 0;
     std::size_t numbers_line = 0;  // the first row of numbers in a header section
     std::string numbers_section;
+
+    // The data set of a name (letter case aside), made on first sight.
+    const auto data_set = [&log](const std::string& name) -> DataSet& {
+        for (DataSet& set : log.data_sets_) {
+            if (iequals(set.name, name)) return set;
+        }
+        log.data_sets_.push_back({name, {}, {}});
+        return log.data_sets_.back();
+    };
 
     std::size_t pos = 0;
     std::size_t line = 1;
@@ -269,6 +291,7 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
             const SectionLine section = classify(content);
             current = section.kind;
             current_word = section.word;
+            current_set = section.data_set;
             if (current == SectionKind::curve) {
                 if (curve_sections.size() == kMaxCurveSections) {
                     fail(this_line, "more than " + std::to_string(kMaxCurveSections) +
@@ -285,6 +308,19 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
                             true, this_line, data_line_names(content)};
                 } else if (current == SectionKind::data && further_data++ == 0) {
                     further_data_line = this_line;
+                } else if (current == SectionKind::other_data && !header_only_) {
+                    // Such data sets (tops, perforations) are a few lines: kept as written.
+                    DataSet& set = data_set(current_set);
+                    std::size_t row_line = line;
+                    for (std::size_t at = 0; at < body.size(); ++row_line) {
+                        std::size_t eol = body.find('\n', at);
+                        if (eol == std::string_view::npos) eol = body.size();
+                        const std::string_view row = trim(body.substr(at, eol - at));
+                        if (!row.empty() && row.front() != '#') {
+                            set.rows.push_back({row_line, to_utf8(row)});
+                        }
+                        at = eol + 1;
+                    }
                 }
                 // Only a section that follows needs the line count (for its messages).
                 if (end < text.size()) {
@@ -320,6 +356,9 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
             }
             case SectionKind::parameter:
                 add_item(log.parameters_, content, this_line, current_word);
+                break;
+            case SectionKind::other_definition:
+                add_item(data_set(current_set).definition, content, this_line, current_word);
                 break;
             case SectionKind::other: {
                 std::string_view kept = raw;

@@ -4,7 +4,10 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "figure_style.h"
+#include "formation_tops.h"
 #include "track_scales.h"
 
 namespace las {
@@ -22,6 +25,11 @@ struct FigureInput {
     double user_depth_min = 0.0;  // top of the depth axis
     double user_depth_max = 0.0;  // bottom of the depth axis
     std::string out_file;         // output base: folder and base name
+
+    // The header style's own inputs; the classic figure uses none of them.
+    FigureStyle style = FigureStyle::classic;
+    std::string log_file;            // the LAS file read, named in the well block
+    std::vector<FormationTop> tops;  // in any order, also outside the depth window
 };
 
 // Draws the figure, makes the time-stamped folder, prints the JPEG and PDF paths, writes both

@@ -263,6 +263,7 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
 void plot_log(const std::string& filename, const std::string& out_file, double user_depth_min,
               double user_depth_max, const std::vector<std::string>& plot_curves,
               const std::string& tracks, const std::vector<TrackSpec>& track_list) {
+    const FigureSettings figure = read_figure_settings();
     // A log too large for the memory at hand should say which file it was.
     std::vector<std::string> warnings;
     las::LasLog log = [&] {
@@ -284,5 +285,6 @@ void plot_log(const std::string& filename, const std::string& out_file, double u
 
     FigureInput input = figure_input_of(log, *scales, user_depth_min, user_depth_max);
     input.out_file = out_file;
+    take_figure_settings(input, figure, filename);
     draw_log_figure(input);
 }

@@ -17,6 +17,7 @@
 
 #include "config_store.h"
 #include "figure.h"
+#include "figure_style.h"
 #include "log_plot.h"
 
 namespace plot_press {
@@ -156,6 +157,13 @@ void check_settings(const ConfigStore& config) {
     if (type != "LAS" && type != "CSV") {
         std::cout << '\n' << '\t' << type << " : file type not implemented!\n" << '\n';
         std::cout.flush();
+        std::exit(exit_setup);
+    }
+    // A style that no plot could draw stops the run before any folder is made.
+    try {
+        figure_settings_of(config);
+    } catch (const std::exception& e) {
+        std::cerr << "varendo-plot: " << e.what() << '\n';
         std::exit(exit_setup);
     }
 }

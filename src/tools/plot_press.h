@@ -25,8 +25,9 @@ void use_settings_text(std::string text);
 // Loads the settings (those given to use_settings_text, else config.txt) and makes the Plot
 // press's changes, `file` standing for the input file field; exits 2 when that can't be done.
 ConfigStore prepared_settings(const std::optional<std::string>& file);
-// The Plot action's two scale checks and its dispatch on the input type; exits 2 on what stops
-// every plot, with the action's own console lines.
+// The Plot action's two scale checks and its dispatch on the input type, then the figure style
+// of config.txt (unless --style overrides it); exits 2 on what stops every plot, with the
+// action's own console lines, or a line naming the refused style.
 void check_settings(const ConfigStore& config);
 
 // Makes the application that every plot of this process draws in; before the first plot, kept

@@ -21,6 +21,7 @@
 #include "batch.h"
 #include "config_store.h"
 #include "demo_copy.h"
+#include "figure_style.h"
 #include "log_plot.h"
 #include "plot_press.h"
 
@@ -50,6 +51,8 @@ const char* const help_text =
     "                            dropped, numbered from 1; shard K takes n when\n"
     "                            (n - 1) mod N = K - 1\n"
     "      --open                open each PDF in the desktop's default viewer\n"
+    "      --style STYLE         draw the figure in STYLE, classic or header, whatever\n"
+    "                            config.txt's [FIGURE] style says\n"
     "      --demo DIR            copy the demo working directory to DIR (new or empty) and exit\n"
     "  -h, --help                show this help and exit\n"
     "  -V, --version             show the version and exit\n"
@@ -73,6 +76,8 @@ constexpr std::string_view worker_option = "--worker";
 
 struct Options {
     bool open_pdf = false;
+    std::optional<FigureStyle> style;  // --style, over config.txt's [FIGURE] style
+    std::string style_text;
     unsigned jobs = 0;  // 0: the number of cores
     bool worker = false;
     std::vector<std::string> files;  // FILE arguments and the lists' names, in command-line order
@@ -128,6 +133,10 @@ Options parse_options(int argc, char** argv) {
             std::exit(exit_ok);
         } else if (arg == "--demo") {
             std::exit(copy_demo(std::string(next_value()), argv[0]));
+        } else if (arg == "--style" || arg.starts_with("--style=")) {
+            options.style_text = arg == "--style" ? next_value() : std::string(arg.substr(8));
+            options.style = parse_figure_style(options.style_text);
+            if (!options.style) usage_error(figure_style_refusal(options.style_text));
         } else if (arg == "--open") {
             options.open_pdf = true;
         } else if (arg == "-j" || arg == "--jobs") {
@@ -188,6 +197,10 @@ int run_batch(const Options& options, const char* argv0) {
     run.worker_command = {self_executable(argv0), std::string(worker_option)};
     run.worker_settings = settings;
     if (options.open_pdf) run.worker_command.emplace_back("--open");
+    if (options.style) {
+        run.worker_command.emplace_back("--style");
+        run.worker_command.push_back(options.style_text);
+    }
     run.jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     run.report_path = options.report;
     run.skip_done_path = options.skip_done;
@@ -198,6 +211,7 @@ int run_batch(const Options& options, const char* argv0) {
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    set_figure_style_override(options.style);
     if (options.worker) {
         // A worker draws one figure after another, each with images of several megabytes. By
         // default glibc maps each of them afresh and unmaps it when freed, so every plot pays the

@@ -1,0 +1,100 @@
+#include "curve_ranges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The rank of the fraction q (0 to 1) among n sorted samples, the nearest one.
+std::size_t rank_of(std::size_t n, double q) {
+    return static_cast<std::size_t>(std::floor(q * double(n - 1) + 0.5));
+}
+
+// 1, 2 or 5 x 10^k, the smallest at or above `span`.
+double round_step(double span) {
+    const double decade = std::pow(10.0, std::floor(std::log10(span)));
+    for (const double m : {1.0, 2.0, 5.0}) {
+        if (m * decade >= span * (1 - 1e-12)) return m * decade;
+    }
+    return 10.0 * decade;
+}
+
+CurveRange linear_range(double low, double high) {
+    if (!(high - low > std::max(std::abs(low), std::abs(high)) * 1e-9)) {
+        // A constant curve: a span of a tenth of its value around it (1 around 0).
+        const double half = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
+        low -= half;
+        high += half;
+    }
+    const double step = round_step((high - low) / 10.0);
+    CurveRange range;
+    range.left = std::floor(low / step) * step;
+    range.right = std::ceil(high / step) * step;
+    // A multiple of 0.1 computed as 3 * 0.1 carries a rounding error: snap to the step's digits.
+    const double digits = std::pow(10.0, std::max(0.0, -std::floor(std::log10(step))));
+    range.left = std::round(range.left * digits) / digits;
+    range.right = std::round(range.right * digits) / digits;
+    if (range.left == -0.0) range.left = 0.0;
+    range.from_samples = true;
+    return range;
+}
+
+CurveRange log_range(double low, double high) {
+    double first = std::floor(std::log10(low));
+    double last = std::ceil(std::log10(high));
+    if (last <= first) last = first + 1;  // a power of ten alone: the decade above it
+    CurveRange range;
+    range.left = std::pow(10.0, first);
+    range.right = std::pow(10.0, last);
+    range.from_samples = true;
+    return range;
+}
+
+}  // namespace
+
+CurveRange robust_curve_range(std::span<const double> depth, std::span<const double> values,
+                              double depth_first, double depth_second, bool log_scale) {
+    const double top = std::min(depth_first, depth_second);
+    const double bottom = std::max(depth_first, depth_second);
+    std::vector<double> samples;
+    const std::size_t n = std::min(depth.size(), values.size());
+    samples.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = values[i];
+        if (!(top <= depth[i] && depth[i] <= bottom) || !std::isfinite(v)) continue;
+        if (log_scale && !(v > 0.0)) continue;
+        samples.push_back(v);
+    }
+    if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
+    // A long log's percentiles from an even spread of its samples: the partial sorts below cost
+    // some 20 ms per curve on a million samples, a tenth of that on this many, and the outward
+    // rounding hides the difference. (A log that repeats itself with a period of the stride
+    // would fool it; real logs don't.)
+    constexpr std::size_t enough = 1 << 17;
+    if (samples.size() > enough) {
+        const std::size_t stride = (samples.size() + enough - 1) / enough;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < samples.size(); i += stride) samples[kept++] = samples[i];
+        samples.resize(kept);
+    }
+    // Two partial sorts, the second only among the samples at or below the high rank.
+    const std::size_t high_rank = rank_of(samples.size(), 0.995);
+    const std::size_t low_rank = rank_of(samples.size(), 0.005);
+    std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(high_rank), samples.end());
+    const double high = samples[high_rank];
+    std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(low_rank),
+                     samples.begin() + std::ptrdiff_t(high_rank) + 1);
+    const double low = samples[low_rank];
+    return log_scale ? log_range(low, high) : linear_range(low, high);
+}
+
+void match_decades(CurveRange& a, CurveRange& b) {
+    const auto decades = [](const CurveRange& r) {
+        return std::lround(std::log10(r.right) - std::log10(r.left));
+    };
+    const long wide = std::max(decades(a), decades(b));
+    for (CurveRange* r : {&a, &b}) {
+        r->right = std::pow(10.0, double(std::lround(std::log10(r->left)) + wide));
+    }
+}

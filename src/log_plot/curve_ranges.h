@@ -1,0 +1,22 @@
+// The header style's own scale for each curve of an automatic track: the range of its samples in
+// the depth window without the spikes, rounded outward to round numbers.
+#pragma once
+
+#include <span>
+
+struct CurveRange {
+    double left = 0.0;          // the scale's left end
+    double right = 1.0;         // its right end
+    bool from_samples = false;  // false: the window holds no usable sample, the ends are a stand-in
+};
+
+// From the 0.5th to the 99.5th percentile of the curve's finite samples whose depth lies in the
+// window (either order of its ends), rounded outward: on a linear scale to a multiple of a step
+// of 1, 2 or 5 x 10^k near a tenth of the span; on a log scale (positive samples only) to whole
+// decades. A single value, or a span too narrow to tell, gets a span around it.
+CurveRange robust_curve_range(std::span<const double> depth, std::span<const double> values,
+                              double depth_first, double depth_second, bool log_scale);
+
+// Log ranges of the two curves of a track made as many decades wide, the narrower one widened
+// upward, so that the track's decade grid lines fall on decades of both.
+void match_decades(CurveRange& a, CurveRange& b);

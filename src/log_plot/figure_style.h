@@ -1,0 +1,48 @@
+// Which figure a plot draws: the classic two-track figure, or the header style (each curve on
+// its own scale under a scale header, the well named, formation tops drawn). The choice lives
+// in the optional [FIGURE] section of the settings; varendo-plot may override it for one run.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class ConfigStore;
+class QCustomPlot;
+struct FigureInput;
+
+enum class FigureStyle { classic, header };
+
+// What the [FIGURE] section asks for.
+struct FigureSettings {
+    FigureStyle style = FigureStyle::classic;
+    std::string tops;  // the tops file's path ("input_files/tops.csv"); empty for none
+};
+
+// "classic" or "header", exactly; nothing for any other text.
+std::optional<FigureStyle> parse_figure_style(std::string_view text);
+// Why `text` is refused as a style, naming it and the choices.
+std::string figure_style_refusal(std::string_view text);
+
+// The style that every plot of this process draws whatever the settings say; nothing to follow
+// the settings again.
+void set_figure_style_override(std::optional<FigureStyle> style);
+
+// The [FIGURE] section of `config`, with the override; read_figure_settings for the engine's
+// settings. No section, no key or an empty value: the classic style, no tops file. Throws
+// Failure for a style it doesn't know.
+FigureSettings figure_settings_of(const ConfigStore& config);
+// The [FIGURE] section of the engine's settings, with the override. No section, no key or an
+// empty value: the classic style, no tops file. Throws Failure for a style it doesn't know.
+FigureSettings read_figure_settings();
+
+// Gives `input` the style of `settings` and, for the header style, the log's file name and the
+// tops of a LAS 3.0 log's own tops data set and of the tops file (their warnings go to standard
+// error, "warning: FILE: line N: TEXT").
+void take_figure_settings(FigureInput& input, const FigureSettings& settings,
+                          const std::string& log_file);
+
+// The figure of `input` in its style, laid out; and its layout pass before writing.
+std::unique_ptr<QCustomPlot> build_figure(const FigureInput& input, const std::string& logo_path);
+void lay_out_figure(QCustomPlot& figure, const FigureInput& input);

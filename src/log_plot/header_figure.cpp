@@ -1,0 +1,164 @@
+#include "header_figure.h"
+
+#include <qcustomplot.h>
+
+#include <QImageReader>
+#include <algorithm>
+#include <filesystem>
+
+#include "curve_shades.h"
+#include "failure.h"
+#include "figure.h"
+#include "figure_track.h"
+#include "header_track.h"
+#include "log_figure.h"
+#include "log_plot.h"
+#include "well_block.h"
+
+namespace {
+
+constexpr int block_height = 46;   // the title block above the tracks
+constexpr int footer_height = 14;  // the program's title below them
+constexpr int edge = 12;           // the title block's distance from the figure's sides
+
+// The print-safe shades of the four curve colours, the same in both styles.
+std::array<QColor, 2> track_colours(int index) {
+    const auto& pair = track_shades[std::size_t(index)];
+    return {QColor(pair[0].red, pair[0].green, pair[0].blue),
+            QColor(pair[1].red, pair[1].green, pair[1].blue)};
+}
+
+QImage read_logo(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw Failure(path + ": no such image file in the working directory");
+    }
+    QImageReader reader(QString::fromStdString(path), "png");
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw Failure(path + ": not a readable PNG image: " + reader.errorString().toStdString());
+    }
+    return image;
+}
+
+QCPItemText* add_block_text(QCustomPlot& plot, double x, double y, Qt::Alignment align,
+                            const QString& text, const QFont& font) {
+    auto* item = new QCPItemText(&plot);
+    item->setClipToAxisRect(false);
+    item->position->setType(QCPItemPosition::ptAbsolute);
+    item->position->setCoords(x, y);
+    item->setPositionAlignment(align);
+    item->setFont(font);
+    item->setText(text);
+    return item;
+}
+
+// The logo at the top right of the title block, at 0.2 of its size as in the classic figure
+// or smaller to fit the block; resampled once for the JPEG's resolution. Returns its width.
+double place_logo(QCustomPlot& plot, const QImage& image) {
+    constexpr double pixels_per_pt = jpeg_dpi / 72.0;
+    const double zoom = std::min(0.2, (block_height - 8.0) / std::max(1, image.height()));
+    const QSizeF size_pt = QSizeF(image.size()) * zoom;
+    const QSize size_px = (size_pt * pixels_per_pt).toSize().expandedTo(QSize(1, 1));
+    QPixmap pixmap =
+        QPixmap::fromImage(image.scaled(size_px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(pixels_per_pt);
+    auto* logo = new QCPItemPixmap(&plot);
+    logo->setClipToAxisRect(false);
+    logo->setPixmap(pixmap);
+    logo->setScaled(false);
+    logo->topLeft->setType(QCPItemPosition::ptAbsolute);
+    logo->topLeft->setCoords(figure_width_pt - edge - size_pt.width(),
+                             (block_height - size_pt.height()) / 2 + 2);
+    return size_pt.width();
+}
+
+void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_width) {
+    const std::string& depth_label = input.depth_unit;
+    const std::string unit = depth_label.starts_with("Depth ") ? depth_label.substr(6) : "";
+    const WellBlock block =
+        well_block(*input.log, input.log_file, input.user_depth_min, input.user_depth_max, unit);
+    QFont title = figure_font(15);
+    title.setBold(true);
+    add_block_text(plot, edge, 8, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(block.well),
+                   title);
+    QStringList details;
+    for (const std::string& d : block.details) details << QString::fromStdString(d);
+    if (!details.isEmpty()) {
+        add_block_text(plot, edge, 29, Qt::AlignLeft | Qt::AlignTop,
+                       details.join(QStringLiteral("   ")), figure_font(10));
+    }
+    const double right = figure_width_pt - edge - logo_width - 14;
+    add_block_text(plot, right, 10, Qt::AlignRight | Qt::AlignTop,
+                   QString::fromStdString(block.file), figure_font(10));
+    add_block_text(plot, right, 27, Qt::AlignRight | Qt::AlignTop,
+                   QString::fromStdString(block.window), figure_font(10));
+}
+
+void update_layout(QCustomPlot& figure) {
+    figure.setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
+    QCPLayoutGrid& layout = *figure.plotLayout();
+    layout.update(QCPLayoutElement::upPreparation);
+    layout.update(QCPLayoutElement::upMargins);
+    layout.update(QCPLayoutElement::upLayout);
+}
+
+}  // namespace
+
+std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
+                                                 const std::string& logo_path) {
+    if (input.log == nullptr) throw Failure("no log to draw");
+    // Everything that can fail is checked before anything is drawn, in the classic figure's
+    // order: track 1, the logo, track 2.
+    const std::vector<CurveScale> scales1 = curve_scales(input, 0, track_colours(0));
+    const QImage logo = read_logo(logo_path);
+    const std::vector<CurveScale> scales2 = curve_scales(input, 1, track_colours(1));
+
+    auto figure = std::make_unique<QCustomPlot>();
+    figure->setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
+    figure->plotLayout()->clear();
+    figure->setAutoAddPlottableToLegend(false);
+    figure->plotLayout()->setRowSpacing(0);
+    figure->addLayer(QStringLiteral("curves"), figure->layer(QStringLiteral("axes")),
+                     QCustomPlot::limAbove);
+
+    // Row 0 keeps the title block's room; its texts are items at fixed places.
+    auto* block = new QCPLayoutElement(figure.get());
+    block->setMinimumSize(0, block_height);
+    block->setMaximumSize(QWIDGETSIZE_MAX, block_height);
+    figure->plotLayout()->addElement(0, 0, block);
+
+    auto* row = new QCPLayoutGrid;
+    figure->plotLayout()->addElement(1, 0, row);
+    row->setColumnSpacing(0);
+    auto* group = new QCPMarginGroup(figure.get());
+    const int rows = int(std::max(scales1.size(), scales2.size()));
+    QCPAxisRect* rects[2];
+    for (int i = 0; i < 2; ++i) {
+        rects[i] = new QCPAxisRect(figure.get());
+        row->addElement(0, i, rects[i]);
+        rects[i]->setMarginGroup(QCP::msAll, group);
+        rects[i]->setMinimumMargins(QMargins(0, scale_header_height(rows) + 4, 12, 0));
+        for (QCPAxis* axis : rects[i]->axes()) axis->setPadding(6);
+    }
+
+    auto* footer = new QCPTextElement(figure.get(), QString::fromStdString(log_plot_get_version()),
+                                      figure_font(8));
+    footer->setTextColor(QColor(0x55, 0x55, 0x55));
+    footer->setTextFlags(Qt::AlignRight | Qt::AlignVCenter);
+    footer->setMargins(QMargins(0, 0, edge, 2));
+    footer->setMinimumSize(0, footer_height);
+    footer->setMaximumSize(QWIDGETSIZE_MAX, footer_height);
+    figure->plotLayout()->addElement(2, 0, footer);
+
+    draw_header_track(*rects[0], input, scales1, false);
+    draw_header_track(*rects[1], input, scales2, true);
+    add_well_block(*figure, input, place_logo(*figure, logo));
+
+    lay_out_header_figure(*figure);
+    return figure;
+}
+
+void lay_out_header_figure(QCustomPlot& figure) {
+    update_layout(figure);
+}

@@ -1,0 +1,313 @@
+#include "header_track.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "axis_ends.h"
+#include "axis_tickers.h"
+#include "failure.h"
+#include "figure.h"
+#include "figure_track.h"
+#include "las.h"
+#include "line_reduction.h"
+#include "raster_band_curve.h"
+
+namespace {
+
+// As the classic figure: rows of the depth axis for the line reduction, a little finer than
+// the JPEG's pixel rows.
+constexpr int depth_rows = 1400;
+constexpr int header_row_height = 20;
+constexpr int header_padding = 4;
+
+const std::vector<double>& curve_values(const las::LasLog& log, const std::string& mnemonic) {
+    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
+    return log.curve(mnemonic).values;
+}
+
+bool fixed_range(const std::string& type) {
+    return type == "res" || type == "gamma" || type == "user";
+}
+
+// Where `value` lies across the track, 0 at the left edge and 1 at the right. Every curve of
+// the track is drawn on this one axis of 0 to 1; its own scale is the mapping. The mapping is
+// monotonic, so it may follow the line reduction, which keeps each row's first, smallest,
+// largest and last sample: a few thousand points are mapped instead of every sample.
+double across(const CurveScale& scale, double value) {
+    double x = 0.0;
+    if (scale.log_scale) {
+        // Nothing at or below 0 exists on a log scale: such a sample lies beyond the left end.
+        x = value > 0.0 ? (std::log10(value) - std::log10(scale.left)) /
+                              (std::log10(scale.right) - std::log10(scale.left))
+                        : -1.0;
+    } else {
+        x = (value - scale.left) / (scale.right - scale.left);
+    }
+    return scale.clamped ? std::clamp(x, 0.0, 1.0) : x;
+}
+
+void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
+               const std::vector<double>& values, const AxisEnds& depth_ends,
+               const CurveScale& scale) {
+    const std::vector<LinePoint> line =
+        reduce_line(depth, values, depth_ends.lower, depth_ends.upper, depth_rows);
+    QVector<QCPCurveData> points;
+    points.reserve(static_cast<qsizetype>(line.size()));
+    for (const LinePoint& point : line) {
+        const double x = std::isnan(point.value) ? point.value : across(scale, point.value);
+        points.append(QCPCurveData(points.size(), point.depth, x));
+    }
+    auto* curve = new RasterBandCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
+    curve->data()->set(points, true);
+    curve->setPen(QPen(scale.colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    curve->setName(QString::fromStdString(scale.mnemonic));
+    curve->setLayer(QStringLiteral("curves"));
+}
+
+QString value_text(double value) {
+    return QString::number(value, 'g', 6);
+}
+
+QCPItemText* add_text(QCustomPlot* plot, QCPItemAnchor* anchor, double dx, double dy,
+                      Qt::Alignment align, const QString& text, const QColor& colour,
+                      int size = 9) {
+    auto* item = new QCPItemText(plot);
+    item->setClipToAxisRect(false);
+    item->position->setType(QCPItemPosition::ptAbsolute);
+    item->position->setParentAnchor(anchor);
+    item->position->setCoords(dx, dy);
+    item->setPositionAlignment(align);
+    item->setFont(figure_font(size));
+    item->setColor(colour);
+    item->setText(text);
+    return item;
+}
+
+// The frame of the plotting area, exactly on its edges; its anchors hold the scale header.
+QCPItemRect* add_frame(QCPAxisRect& rect) {
+    auto* frame = new QCPItemRect(rect.parentPlot());
+    frame->setLayer(QStringLiteral("axes"));
+    frame->setClipToAxisRect(false);
+    frame->setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    frame->setBrush(Qt::NoBrush);
+    for (QCPItemPosition* corner : {frame->topLeft, frame->bottomRight}) {
+        corner->setType(QCPItemPosition::ptAxisRectRatio);
+        corner->setAxisRect(&rect);
+    }
+    frame->topLeft->setCoords(0.0, 0.0);
+    frame->bottomRight->setCoords(1.0, 1.0);
+    return frame;
+}
+
+// One row per curve above the frame, chan1's on top: the curve's left and right values at the
+// row's ends, a short line and its name and unit in the middle, all in its colour.
+void add_scale_header(QCPAxisRect& rect, QCPItemRect& frame,
+                      const std::vector<CurveScale>& scales) {
+    QCustomPlot* plot = rect.parentPlot();
+    const int rows = int(scales.size());
+    const double top = -double(scale_header_height(rows)) + header_padding / 2.0;
+
+    auto* box = new QCPItemRect(plot);
+    box->setClipToAxisRect(false);
+    box->setPen(QPen(QColor(0xbb, 0xbb, 0xbb), 0.6));
+    box->setBrush(Qt::NoBrush);
+    box->topLeft->setType(QCPItemPosition::ptAbsolute);
+    box->topLeft->setParentAnchor(frame.topLeft);
+    box->topLeft->setCoords(0, top);
+    box->bottomRight->setType(QCPItemPosition::ptAbsolute);
+    box->bottomRight->setParentAnchor(frame.topRight);
+    box->bottomRight->setCoords(0, -header_padding / 2.0);
+
+    const QFontMetricsF metrics(figure_font(9));
+    for (int i = 0; i < rows; ++i) {
+        const CurveScale& scale = scales[std::size_t(i)];
+        const double y = top + (i + 0.5) * header_row_height;
+        const QColor& colour = scale.colour;
+        QString name = QString::fromStdString(scale.mnemonic);
+        if (!scale.unit.empty())
+            name += QStringLiteral(" (%1)").arg(QString::fromStdString(scale.unit));
+        if (!scale.has_samples) name += QStringLiteral(": no samples");
+        add_text(plot, frame.topLeft, 3, y, Qt::AlignLeft | Qt::AlignVCenter,
+                 value_text(scale.left), colour);
+        add_text(plot, frame.topRight, -3, y, Qt::AlignRight | Qt::AlignVCenter,
+                 value_text(scale.right), colour);
+
+        // The short line and the name, centred together.
+        constexpr double line_length = 18, gap = 4;
+        const double width = line_length + gap + metrics.horizontalAdvance(name);
+        auto* line = new QCPItemLine(plot);
+        line->setClipToAxisRect(false);
+        line->setPen(QPen(colour, 1.5));
+        for (QCPItemPosition* end : {line->start, line->end}) {
+            end->setType(QCPItemPosition::ptAbsolute);
+            end->setParentAnchor(frame.top);
+        }
+        line->start->setCoords(-width / 2, y);
+        line->end->setCoords(-width / 2 + line_length, y);
+        add_text(plot, frame.top, -width / 2 + line_length + gap, y,
+                 Qt::AlignLeft | Qt::AlignVCenter, name, colour);
+    }
+}
+
+// Evenly spaced lines on a linear track, decade lines on a log track, by the first curve's
+// scale (all curves of a log track span the same decades).
+void set_grid(QCPAxis& axis, const CurveScale& scale) {
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    if (scale.log_scale) {
+        const double first = std::ceil(std::log10(std::min(scale.left, scale.right)) - 1e-9);
+        const double last = std::floor(std::log10(std::max(scale.left, scale.right)) + 1e-9);
+        for (double k = first; k <= last && k - first < 400; ++k) {
+            ticker->addTick(across(scale, std::pow(10.0, k)), QString());
+        }
+    } else {
+        for (int i = 1; i < 10; ++i) ticker->addTick(i / 10.0, QString());
+    }
+    axis.setTicker(ticker);
+    axis.setTicks(true);
+    axis.setTickLabels(false);
+    axis.setTickLength(0, 0);
+    axis.setSubTickLength(0, 0);
+    axis.grid()->setVisible(true);
+    axis.grid()->setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0.5));
+    axis.grid()->setZeroLinePen(Qt::NoPen);
+}
+
+void style_depth_axis(QCPAxis& axis, const QString& label) {
+    axis.setBasePen(Qt::NoPen);
+    axis.setTickPen(QPen(Qt::black, 0.8));
+    axis.setSubTickPen(QPen(Qt::black, 0.6));
+    axis.setTickLength(0, 4);
+    axis.setSubTickLength(0, 2);
+    axis.setTickLabelFont(figure_font(10));
+    axis.setLabelFont(figure_font(10));
+    axis.setTickLabelPadding(3);
+    axis.setLabelPadding(4);
+    axis.setNumberFormat(QStringLiteral("g"));
+    axis.setTicker(QSharedPointer<DepthTicker>::create(axis));
+    axis.grid()->setVisible(true);
+    axis.grid()->setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 0.5));
+    axis.grid()->setZeroLinePen(Qt::NoPen);
+    axis.setLabel(label);
+}
+
+void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& depth, bool named) {
+    QCustomPlot* plot = rect.parentPlot();
+    const QPen pen(QColor(0x40, 0x40, 0x40), 0.7, Qt::DashLine);
+    for (const FormationTop& top : input.tops) {
+        if (!(depth.lower <= top.depth && top.depth <= depth.upper)) continue;
+        auto* line = new QCPItemLine(plot);
+        line->setClipToAxisRect(false);
+        line->setPen(pen);
+        for (QCPItemPosition* end : {line->start, line->end}) {
+            end->setAxisRect(&rect);
+            end->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
+            end->setTypeX(QCPItemPosition::ptAxisRectRatio);
+            end->setTypeY(QCPItemPosition::ptPlotCoords);
+        }
+        line->start->setCoords(0.0, top.depth);
+        line->end->setCoords(1.0, top.depth);
+        if (!named) continue;
+        auto* name = new QCPItemText(plot);
+        name->setClipToAxisRect(false);
+        name->position->setAxisRect(&rect);
+        name->position->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
+        name->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
+        name->position->setTypeY(QCPItemPosition::ptPlotCoords);
+        name->position->setCoords(1.0, top.depth);
+        name->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+        name->setPadding(QMargins(0, 0, 3, 1));
+        name->setFont(figure_font(8));
+        name->setColor(QColor(0x20, 0x20, 0x20));
+        name->setBrush(QColor(255, 255, 255, 200));
+        name->setText(QString::fromStdString(top.name));
+    }
+}
+
+}  // namespace
+
+int scale_header_height(int rows) {
+    return rows * header_row_height + header_padding;
+}
+
+std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
+                                     const std::array<QColor, 2>& colours) {
+    const TrackSpec& track = input.tracks[std::size_t(index)];
+    const TrackScale& track_scale = input.scales[std::size_t(index)];
+    const std::string name = "Track " + std::to_string(index + 1);
+    const bool both = track.chan1 != track.chan2;
+    // The checks in the classic figure's order: curves, scale, depth limits, horizontal limits.
+    if (both) curve_values(*input.log, track.chan1);
+    curve_values(*input.log, track.chan2);
+    if (track.scale != "linear" && track.scale != "log") {
+        throw Failure(name + ": '" + track.scale +
+                      "' is not a valid scale; the scales are 'linear' and 'log'");
+    }
+    const bool log_scale = track.scale == "log";
+    axis_ends(input.user_depth_min, input.user_depth_max, false, name + " depth axis");
+
+    std::vector<CurveScale> scales;
+    std::vector<CurveRange> ranges;
+    const std::vector<double>& depth = input.log->index().values;
+    for (int c = both ? 0 : 1; c < 2; ++c) {
+        const std::string& mnemonic = c == 0 ? track.chan1 : track.chan2;
+        const las::Curve& curve = input.log->curve(mnemonic);
+        CurveScale scale;
+        scale.mnemonic = mnemonic;
+        scale.unit = curve.unit;
+        scale.colour = colours[std::size_t(c)];
+        scale.log_scale = log_scale;
+        if (fixed_range(track.type)) {
+            const AxisEnds ends = axis_ends(track_scale.axis_min, track_scale.axis_max, log_scale,
+                                            name + " horizontal axis");
+            scale.left = ends.first_is_lower ? ends.lower : ends.upper;
+            scale.right = ends.first_is_lower ? ends.upper : ends.lower;
+        } else {
+            ranges.push_back(robust_curve_range(depth, curve.values, input.user_depth_min,
+                                                input.user_depth_max, log_scale));
+            scale.clamped = true;
+            scale.has_samples = ranges.back().from_samples;
+        }
+        scales.push_back(scale);
+    }
+    if (ranges.size() == 2 && log_scale && ranges[0].from_samples && ranges[1].from_samples) {
+        match_decades(ranges[0], ranges[1]);
+    }
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        scales[i].left = ranges[i].left;
+        scales[i].right = ranges[i].right;
+    }
+    return scales;
+}
+
+void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
+                       const std::vector<CurveScale>& scales, bool names_tops) {
+    QCPAxis& depth_axis = *rect.axis(QCPAxis::atLeft);
+    QCPAxis& value_axis = *rect.axis(QCPAxis::atBottom);
+    const AxisEnds depth = axis_ends(input.user_depth_min, input.user_depth_max, false, "depth");
+
+    const std::vector<double>& depth_values = input.log->index().values;
+    for (const CurveScale& scale : scales) {
+        add_curve(rect, depth_values, curve_values(*input.log, scale.mnemonic), depth, scale);
+    }
+
+    depth_axis.setRange(depth.lower, depth.upper);
+    depth_axis.setRangeReversed(depth.first_is_lower);
+    value_axis.setRange(0.0, 1.0);
+    value_axis.setBasePen(Qt::NoPen);
+    style_depth_axis(depth_axis, QString::fromStdString(input.depth_unit));
+    set_grid(value_axis, scales.front());
+    for (const auto side : {QCPAxis::atTop, QCPAxis::atRight}) {
+        QCPAxis& axis = *rect.axis(side);
+        axis.setVisible(true);
+        axis.setBasePen(Qt::NoPen);
+        axis.setTicks(false);
+        axis.setTickLabels(false);
+        axis.grid()->setVisible(false);
+    }
+
+    QCPItemRect* frame = add_frame(rect);
+    add_scale_header(rect, *frame, scales);
+    draw_tops(rect, input, depth, names_tops);
+}

@@ -1,0 +1,521 @@
+// The header-style figure: the [FIGURE] settings, each curve's own scale, the well block, the
+// tops file, and the figure itself (its texts, its pixels, its files beside the classic ones).
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config_store.h"
+#include "curve_ranges.h"
+#include "failure.h"
+#include "figure.h"
+#include "figure_style.h"
+#include "formation_tops.h"
+#include "header_figure.h"
+#include "las.h"
+#include "log_figure.h"
+#include "log_plot.h"
+#include "test_support.h"
+#include "well_block.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_support::read_file;
+using test_support::write_file;
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// ---- settings ----------------------------------------------------------------------------
+
+ConfigStore config_of(const std::string& figure_section) {
+    ConfigStore config;
+    config.load_text("[INPUT]\ndirectory = input_files\n" + figure_section);
+    return config;
+}
+
+TEST(FigureSettings, SectionKeysAndOverride) {
+    const struct {
+        std::string section;
+        std::optional<FigureStyle> override_style;
+        FigureStyle style;
+        std::string tops;
+    } cases[] = {
+        {"", std::nullopt, FigureStyle::classic, ""},
+        {"[FIGURE]\n", std::nullopt, FigureStyle::classic, ""},
+        {"[FIGURE]\nstyle =\n", std::nullopt, FigureStyle::classic, ""},
+        {"[FIGURE]\nstyle = classic\n", std::nullopt, FigureStyle::classic, ""},
+        {"[FIGURE]\nstyle = header\ntops = tops.csv\n", std::nullopt, FigureStyle::header,
+         (fs::path("input_files") / "tops.csv").string()},
+        {"[FIGURE]\ntops = /data/tops.csv\n", std::nullopt, FigureStyle::classic, "/data/tops.csv"},
+        {"[FIGURE]\nstyle = header\n", FigureStyle::classic, FigureStyle::classic, ""},
+        {"", FigureStyle::header, FigureStyle::header, ""},
+        // The option stands for the file's choice, a wrong one included.
+        {"[FIGURE]\nstyle = fancy\n", FigureStyle::header, FigureStyle::header, ""},
+    };
+    for (const auto& c : cases) {
+        set_figure_style_override(c.override_style);
+        const FigureSettings settings = figure_settings_of(config_of(c.section));
+        EXPECT_EQ(settings.style, c.style) << c.section;
+        EXPECT_EQ(settings.tops, c.tops) << c.section;
+    }
+    set_figure_style_override(std::nullopt);
+}
+
+TEST(FigureSettings, UnknownStyleNamesTheValueAndTheChoices) {
+    for (const std::string style : {"fancy", "Header", "CLASSIC", "header "}) {
+        // A value's blanks at its ends are the file form's, not the style's.
+        if (style == "header ") continue;
+        try {
+            figure_settings_of(config_of("[FIGURE]\nstyle = " + style + "\n"));
+            ADD_FAILURE() << style << " accepted";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "config.txt: [FIGURE] style: '" + style +
+                          "' is not a figure style; the styles are 'classic' and 'header'");
+        }
+    }
+    EXPECT_EQ(parse_figure_style("header"), FigureStyle::header);
+    EXPECT_EQ(parse_figure_style("classic"), FigureStyle::classic);
+    EXPECT_EQ(parse_figure_style(""), std::nullopt);
+}
+
+// ---- each curve's own scale --------------------------------------------------------------
+
+TEST(CurveRange, RobustRoundedAndPerCurve) {
+    // 1000 samples at depths 0..999; the window is 0..999 unless a case says otherwise.
+    const auto ramp = [](double from, double to) {
+        return [=](int i) { return from + (to - from) * i / 999.0; };
+    };
+    const struct {
+        std::string name;
+        std::function<double(int)> value;
+        bool log_scale;
+        double left, right;
+        bool from_samples;
+    } cases[] = {
+        {"caliper 6.1 to 16.3", ramp(6.1, 16.3), false, 6.0, 18.0, true},
+        {"gamma ray 12 to 148", ramp(12, 148), false, 0.0, 160.0, true},
+        {"five spikes of 1e6 are left out",
+         [&](int i) { return i % 200 == 7 ? 1e6 : ramp(0.1, 0.45)(i); }, false, 0.1, 0.45, true},
+        {"negative spikes too", [&](int i) { return i % 250 == 3 ? -999.25 : ramp(2.0, 2.9)(i); },
+         false, 2.0, 2.9, true},
+        {"all NULL", [](int) { return nan; }, false, 0.0, 1.0, false},
+        {"constant", [](int) { return 8.5; }, false, 7.6, 9.4, true},
+        {"constant 0", [](int) { return 0.0; }, false, -1.0, 1.0, true},
+        {"log: zeros and negatives left out",
+         [&](int i) { return i % 3 == 0 ? (i % 2 ? 0.0 : -5.0) : ramp(0.03, 150)(i); }, true, 0.1,
+         1000.0, true},
+        {"log: no positive sample", [](int i) { return -double(i); }, true, 1.0, 10.0, false},
+        {"log: a power of ten alone", [](int) { return 10.0; }, true, 10.0, 100.0, true},
+    };
+    std::vector<double> depth(1000);
+    for (int i = 0; i < 1000; ++i) depth[std::size_t(i)] = i;
+    for (const auto& c : cases) {
+        std::vector<double> values(1000);
+        for (int i = 0; i < 1000; ++i) values[std::size_t(i)] = c.value(i);
+        const CurveRange r = robust_curve_range(depth, values, 0, 999, c.log_scale);
+        EXPECT_DOUBLE_EQ(r.left, c.left) << c.name;
+        EXPECT_DOUBLE_EQ(r.right, c.right) << c.name;
+        EXPECT_EQ(r.from_samples, c.from_samples) << c.name;
+    }
+}
+
+TEST(CurveRange, OnlyTheDepthWindowCountsInEitherOrder) {
+    std::vector<double> depth, values;
+    for (int i = 0; i < 1000; ++i) {
+        depth.push_back(i);
+        values.push_back(i < 500 ? 1000.0 + i : double(i));  // 500..999 below 500 m
+    }
+    for (const auto& [first, second] : {std::pair(500.0, 999.0), std::pair(999.0, 500.0)}) {
+        const CurveRange r = robust_curve_range(depth, values, first, second, false);
+        EXPECT_DOUBLE_EQ(r.left, 500.0);
+        EXPECT_DOUBLE_EQ(r.right, 1000.0);
+    }
+    const CurveRange outside = robust_curve_range(depth, values, 2000, 3000, false);
+    EXPECT_FALSE(outside.from_samples);
+}
+
+// A million samples: the percentiles come from a spread of them, and still leave the spikes out.
+TEST(CurveRange, AMillionSamplesWithSpikes) {
+    std::vector<double> depth(1000000), values(1000000);
+    for (int i = 0; i < 1000000; ++i) {
+        depth[std::size_t(i)] = i;
+        values[std::size_t(i)] = i % 997 == 0 ? 1e6 : i % 991 == 0 ? -1e6 : 1.0 + 98.0 * i / 1e6;
+    }
+    const CurveRange r = robust_curve_range(depth, values, 0, 1e6, false);
+    EXPECT_DOUBLE_EQ(r.left, 0.0);
+    EXPECT_DOUBLE_EQ(r.right, 100.0);
+}
+
+TEST(CurveRange, LogCurvesOfATrackSpanAsManyDecades) {
+    CurveRange a{0.1, 1000.0, true}, b{1.0, 10.0, true};
+    match_decades(a, b);
+    EXPECT_DOUBLE_EQ(a.left, 0.1);
+    EXPECT_DOUBLE_EQ(a.right, 1000.0);
+    EXPECT_DOUBLE_EQ(b.left, 1.0);
+    EXPECT_DOUBLE_EQ(b.right, 10000.0);
+}
+
+// ---- tops files --------------------------------------------------------------------------
+
+TEST(TopsFile, ColumnsInAnyOrderAndBadRowsAsWarnings) {
+    const struct {
+        std::string name;
+        std::string text;
+        std::vector<std::pair<std::string, double>> tops;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"name then depth",
+         "name,depth\nViking,1001.5\nColony,1010\n",
+         {{"Viking", 1001.5}, {"Colony", 1010}},
+         {}},
+        {"any order and case, extra columns, CRLF, quotes",
+         "Well,DEPTH,Source,Name\r\nW1,1001.5,pick,\"Basal, Quartz\"\r\n\r\nW1, 1020 ,pick,Top\r\n",
+         {{"Basal, Quartz", 1001.5}, {"Top", 1020}},
+         {}},
+        {"a bad depth and a short row are left out",
+         "name,depth\nA,10x\nB\nC,12\n,13\n",
+         {{"C", 12}},
+         {"t.csv: line 2: depth '10x' is not a number; the top is left out",
+          "t.csv: line 3: the row has 1 field, too few for its name and depth",
+          "t.csv: line 5: a top without a name; it is left out"}},
+        {"no depth column",
+         "name,md\nA,10\n",
+         {},
+         {"t.csv: line 1: the header row names no 'depth' column; no tops drawn"}},
+        {"empty file", "", {}, {"t.csv: no header row; no tops drawn"}},
+        {"header after blank lines, UTF-8 mark",
+         "\xEF\xBB\xBF\n\nname,depth\nA,5\n",
+         {{"A", 5}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> warnings;
+        const auto tops = parse_tops_text(c.text, "t.csv", warnings);
+        std::vector<std::pair<std::string, double>> got;
+        for (const auto& t : tops) got.emplace_back(t.name, t.depth);
+        EXPECT_EQ(got, c.tops) << c.name;
+        EXPECT_EQ(warnings, c.warnings) << c.name;
+    }
+}
+
+TEST(TopsFile, MissingFileOrFolderWarns) {
+    test_support::ScopedWorkDir work("varendo-tops");
+    fs::create_directory("folder.csv");
+    for (const std::string path : {"missing.csv", "folder.csv"}) {
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(read_tops_file(path, warnings).empty());
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(warnings[0].starts_with(path + ": ")) << warnings[0];
+    }
+}
+
+// A LAS 3.0 log's own tops data set, space-delimited with a quoted name, one bad depth.
+TEST(TopsOfLog, TheLas3TopsDataSet) {
+    const std::string text =
+        "~Version\n VERS. 3.0 :\n WRAP. NO :\n DLM. SPACE :\n~Well\n NULL. -999.25 :\n"
+        "~Log_Definition\n DEPT.M :\n~Log_Data | Log_Definition\n1000\n1001\n"
+        "~Tops_Definition\n TOPN. : Top Name {S}\n TOPT.M : Top Depth {F}\n"
+        "~Tops_Data | Tops_Definition\n# name depth\n\"Basal Quartz\" 1000.5\nViking 10x\n"
+        "Colony 1001\n~Perforations_Data\n 1 2 3\n";
+    const las::LasLog log = las::parse_las(text, "w3.las");
+    std::vector<std::string> warnings;
+    const auto tops = tops_of_log(log, "w3.las", warnings);
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_EQ(tops[0].name, "Basal Quartz");
+    EXPECT_DOUBLE_EQ(tops[0].depth, 1000.5);
+    EXPECT_EQ(tops[1].name, "Colony");
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "w3.las: line 18: top depth '10x' is not a number; the top is left out"}));
+    EXPECT_EQ(log.index().values.size(), 2u);
+}
+
+TEST(TopsOfLog, TheSharedLas3SampleHasThreeTops) {
+    const fs::path sample = fs::path(VARENDO_SHARED_DIR) / "las-corpus" / "lasio_sample_3.0.las";
+    if (!fs::exists(sample)) GTEST_SKIP() << sample;
+    const las::LasLog log = las::read_las(sample);
+    std::vector<std::string> warnings;
+    const auto tops = tops_of_log(log, sample.string(), warnings);
+    std::vector<std::pair<std::string, double>> got;
+    for (const auto& t : tops) got.emplace_back(t.name, t.depth);
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{
+                       {"Viking", 545.5}, {"Colony", 602.0}, {"Basal Quartz", 615.0}}));
+    EXPECT_TRUE(warnings.empty());
+}
+
+// ---- the well block ----------------------------------------------------------------------
+
+las::LasLog log_with_well(const std::string& version, const std::string& well_lines) {
+    const std::string text = "~V\n VERS. " + version + " :\n WRAP. NO :\n~W\n" + well_lines +
+                             "~C\n DEPT.M :\n~A\n1 \n2\n";
+    return las::parse_las(text, "w.las");
+}
+
+TEST(WellBlock, NamesTheWellFromTheWellSection) {
+    const struct {
+        std::string name, version, lines;
+        std::string well;
+        std::vector<std::string> details;
+    } cases[] = {
+        {"everything",
+         "2.0",
+         " WELL. ANY ET AL 12 : WELL\n UWI. 100123 : UNIQUE WELL ID\n API. 42 : API\n"
+         " COMP. ANY OIL INC. : COMPANY\n FLD. WILDCAT : FIELD\n",
+         "ANY ET AL 12",
+         {"UWI 100123", "ANY OIL INC.", "WILDCAT"}},
+        {"API without UWI, no company",
+         "2.0",
+         " WELL. W-1 :\n API. 4212345 :\n FLD. EDAM :\n",
+         "W-1",
+         {"API 4212345", "EDAM"}},
+        {"blank items count as absent", "2.0", " WELL. :\n UWI. :\n COMP. :\n", "w.las", {}},
+        {"LAS 1.2, its value after the colon",
+         "1.2",
+         " WELL. WELL: ANY ET AL OIL WELL #12\n COMP. COMPANY: ANY OIL\n",
+         "ANY ET AL OIL WELL #12",
+         {"ANY OIL"}},
+    };
+    for (const auto& c : cases) {
+        const las::LasLog log = log_with_well(c.version, c.lines);
+        const WellBlock block = well_block(log, "input_files/w.las", 1500, 1800.5, "M");
+        EXPECT_EQ(block.well, c.well) << c.name;
+        EXPECT_EQ(block.details, c.details) << c.name;
+        EXPECT_EQ(block.file, "w.las");
+        EXPECT_EQ(block.window, "Depth 1500 to 1800.5 M");
+    }
+}
+
+// ---- the figure --------------------------------------------------------------------------
+
+// Caliper beside gamma ray on track 1 (auto, linear), resistivities on track 2 (auto, log); a
+// spike in GR; depths 1000 to 2000.
+las::LasLog pair_log() {
+    las::LasLog log;
+    std::vector<double> depth, cali, gr, rt, rxo;
+    for (int i = 0; i <= 1000; ++i) {
+        const double d = 1000.0 + i;
+        depth.push_back(d);
+        cali.push_back(6.0 + 10.0 * (i % 200) / 200.0);
+        gr.push_back(i == 500 ? 5000.0 : 20.0 + 100.0 * i / 1000.0);
+        rt.push_back(std::pow(10.0, 3.0 * i / 1000.0));
+        rxo.push_back(0.5 + i / 100.0);
+    }
+    log.append_curve("DEPT", depth, "M");
+    log.append_curve("CALI", cali, "in");
+    log.append_curve("GR", gr, "gAPI");
+    log.append_curve("RT", rt, "ohm.m");
+    log.append_curve("RXO", rxo, "ohm.m");
+    log.set_well_item("WELL", "NORTH 7");
+    log.set_well_item("UWI", "100091604920W300");
+    return log;
+}
+
+FigureInput header_input(const las::LasLog& log) {
+    FigureInput input;
+    input.log = &log;
+    input.depth_unit = "Depth M";
+    input.scales[0] = {6.0, 5000.0, {1, 10, 100, 1000}, "in"};
+    input.scales[1] = {1.0, 1000.0, {1, 10, 100}, "ohm.m"};
+    input.tracks[0] = {"CALI", "GR", "linear", "auto"};
+    input.tracks[1] = {"RT", "RXO", "log", "auto"};
+    input.user_depth_min = 1000.0;
+    input.user_depth_max = 2000.0;
+    input.out_file = "output_files/well";
+    input.style = FigureStyle::header;
+    input.log_file = "input_files/well.las";
+    input.tops = {{"Viking", 1250.0}, {"Colony", 1700.0}, {"Deeper", 2500.0}, {"Above", 900.0}};
+    return input;
+}
+
+std::vector<QString> item_texts(QCustomPlot& figure) {
+    std::vector<QString> texts;
+    for (int i = 0; i < figure.itemCount(); ++i) {
+        if (auto* text = qobject_cast<QCPItemText*>(figure.item(i))) texts.push_back(text->text());
+    }
+    return texts;
+}
+
+bool has_text(const std::vector<QString>& texts, const QString& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class HeaderFigureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QImage logo(300, 100, QImage::Format_ARGB32);
+        logo.fill(QColor(0, 170, 170));
+        ASSERT_TRUE(logo.save("ornel.png", "PNG"));
+        set_pdf_opener([](const std::string&) {});
+    }
+    void TearDown() override { set_pdf_opener(nullptr); }
+    test_support::ScopedWorkDir work_{"varendo-header"};
+};
+
+TEST_F(HeaderFigureTest, HeaderNamesEachCurveItsUnitScaleAndTheWell) {
+    const las::LasLog log = pair_log();
+    const auto figure = build_header_figure(header_input(log), "ornel.png");
+    const auto texts = item_texts(*figure);
+    for (const char* expected : {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "NORTH 7",
+                                 "UWI 100091604920W300", "well.las", "Depth 1000 to 2000 M",
+                                 // CALI 6..15.95 by steps of 1, GR 20..120 without its spike by
+                                 // 20, RT and RXO over the same three decades.
+                                 "6", "16", "20", "120", "1", "1000", "0.1", "100"}) {
+        EXPECT_TRUE(has_text(texts, QString::fromUtf8(expected))) << expected;
+    }
+    // The tops inside the window are named, those outside are not drawn.
+    EXPECT_TRUE(has_text(texts, "Viking"));
+    EXPECT_TRUE(has_text(texts, "Colony"));
+    EXPECT_FALSE(has_text(texts, "Deeper"));
+    EXPECT_FALSE(has_text(texts, "Above"));
+    // The program's title moved to the footer.
+    bool footer = false;
+    for (auto* element : figure->plotLayout()->elements(true)) {
+        if (auto* text = qobject_cast<QCPTextElement*>(element))
+            footer = footer || text->text() == "Varendo Version 4.0";
+    }
+    EXPECT_TRUE(footer);
+}
+
+TEST_F(HeaderFigureTest, FixedRangesKeepTheTracksRange) {
+    const las::LasLog log = pair_log();
+    FigureInput input = header_input(log);
+    input.tracks[0].type = "gamma";
+    input.scales[0] = {0.0, 200.0, {1, 10, 100}, "in"};
+    input.tracks[1].type = "res";
+    input.scales[1] = {0.2, 2000.0, {1, 10, 100, 1000}, "ohm.m"};
+    const auto texts = item_texts(*build_header_figure(input, "ornel.png"));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("200")), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("2000")), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0.2")), 2);
+}
+
+TEST_F(HeaderFigureTest, FailuresAsTheClassicFigures) {
+    const las::LasLog log = pair_log();
+    FigureInput input = header_input(log);
+    input.tracks[1].chan2 = "NOPE";
+    EXPECT_THROW(build_header_figure(input, "ornel.png"), Failure);
+    input = header_input(log);
+    input.tracks[0].scale = "semilog";
+    EXPECT_THROW(build_header_figure(input, "ornel.png"), Failure);
+    EXPECT_THROW(build_header_figure(header_input(log), "missing.png"), Failure);
+}
+
+// Blue: track 1's second curve. Caliper and gamma ray both cross their track in the header
+// style, where the classic figure squeezes the caliper against the left edge.
+TEST_F(HeaderFigureTest, EachCurveSpreadsOverItsTrack) {
+    const las::LasLog log = pair_log();
+    const FigureInput input = header_input(log);
+    const auto figure = build_header_figure(input, "ornel.png");
+    const QRect area = figure->axisRects().front()->rect();
+    write_jpeg(*figure, "h.jpg");
+    const QImage image = QImage("h.jpg").convertToFormat(QImage::Format_RGB32);
+    const double scale = 2400.0 / 864;
+    const auto ink_span = [&](const QColor& colour) {
+        int low = image.width(), high = -1;
+        for (int y = int(area.top() * scale) + 2; y < int(area.bottom() * scale) - 2; ++y) {
+            for (int x = int(area.left() * scale); x <= int(area.right() * scale); ++x) {
+                const QRgb p = image.pixel(x, y);
+                const int dr = qRed(p) - colour.red(), dg = qGreen(p) - colour.green(),
+                          db = qBlue(p) - colour.blue();
+                if (dr * dr + dg * dg + db * db > 70 * 70) continue;
+                low = std::min(low, x);
+                high = std::max(high, x);
+            }
+        }
+        return (high - low) / (area.width() * scale);
+    };
+    EXPECT_GT(ink_span(QColor("red")), 0.7);
+    EXPECT_GT(ink_span(QColor("blue")), 0.7);
+}
+
+// The classic figure is what it was: no [FIGURE] section, style classic and a tops file that
+// only the header style reads give the same files; the header style gives other ones.
+TEST_F(HeaderFigureTest, ClassicFilesAreUnchangedByTheStyleSettings) {
+    const las::LasLog log = pair_log();
+    FigureInput classic = header_input(log);
+    classic.style = FigureStyle::classic;
+    classic.tops.clear();
+    classic.log_file.clear();
+    FigureInput classic_with_extras = header_input(log);
+    classic_with_extras.style = FigureStyle::classic;
+
+    const auto jpeg_of = [](const FigureInput& input) {
+        const auto figure = build_figure(input, "ornel.png");
+        lay_out_figure(*figure, input);
+        write_jpeg(*figure, "f.jpg");
+        return read_file("f.jpg");
+    };
+    const auto direct = [&] {
+        const auto figure = build_log_figure(classic, "ornel.png");
+        lay_out_log_figure(*figure);
+        write_jpeg(*figure, "f.jpg");
+        return read_file("f.jpg");
+    }();
+    EXPECT_EQ(jpeg_of(classic), direct);
+    EXPECT_EQ(jpeg_of(classic_with_extras), direct);
+    EXPECT_NE(jpeg_of(header_input(log)), direct);
+}
+
+TEST_F(HeaderFigureTest, SameFilesNamesAndConsoleAsTheClassicStyle) {
+    const las::LasLog log = pair_log();
+    testing::internal::CaptureStdout();
+    draw_log_figure(header_input(log));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::istringstream lines(printed);
+    std::string jpg, pdf, more;
+    std::getline(lines, jpg);
+    std::getline(lines, pdf);
+    EXPECT_FALSE(std::getline(lines, more));
+    EXPECT_TRUE(jpg.ends_with("/well_summary.jpg")) << printed;
+    EXPECT_TRUE(pdf.ends_with("/well_summary.pdf")) << printed;
+    const QImage image(QString::fromStdString(jpg));
+    EXPECT_EQ(image.size(), QSize(2400, 1600));
+    EXPECT_EQ(image.dotsPerMeterX(), qRound(200 / 0.0254));
+    // Text stays text: the page carries fonts, not only pictures.
+    const std::string bytes = read_file(pdf);
+    EXPECT_TRUE(bytes.starts_with("%PDF"));
+    EXPECT_NE(bytes.find("/Font"), std::string::npos);
+    std::smatch box;
+    ASSERT_TRUE(std::regex_search(bytes, box, std::regex(R"(/MediaBox\s*\[([^\]]*)\])")));
+    std::istringstream numbers(box[1]);
+    std::vector<double> corners;
+    for (double n; numbers >> n;) corners.push_back(n);
+    EXPECT_EQ(corners, (std::vector<double>{0, 0, 864, 576}));
+}
+
+// The PDF's text as a reader's tool finds it: the header, the well block and the tops are text,
+// not pictures of text.
+TEST_F(HeaderFigureTest, PdfTextNamesCurvesScalesTheWellAndTops) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+    const las::LasLog log = pair_log();
+    const auto figure = build_header_figure(header_input(log), "ornel.png");
+    write_pdf(*figure, "h.pdf");
+    ASSERT_EQ(std::system("pdftotext h.pdf h.txt"), 0);
+    std::istringstream text(read_file("h.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    for (const char* expected :
+         {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "6", "16", "20", "120", "NORTH 7",
+          "well.las", "Depth 1000 to 2000 M", "Viking", "Colony", "Varendo Version 4.0"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Deeper"), lines.end());
+}
+
+}  // namespace
