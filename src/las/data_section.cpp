@@ -604,7 +604,7 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
     const MappedFile* through = release ? format.file : nullptr;
-    const TextSurvey* survey = release ? format.survey : nullptr;
+    const TextSurvey* survey = format.survey;
     run_both(
         [&] { newlines[0] = count_line_ends(chunks[0].begin, chunks[0].end, through, survey); },
         [&] { newlines[1] = count_line_ends(chunks[1].begin, chunks[1].end, through, survey); },
