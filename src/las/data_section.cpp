@@ -404,8 +404,10 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("
 // From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the
 // line end) and adds those passed to `count`. Stops at the start of the next field, at the line
 // end, or at a field that opens with a quote (its start), which needs skip_quoted. Fields are
-// counted without a branch per field: columns left out cost a scan of their bytes.
-const char* pass_fields(const char* p, const char* end, std::size_t fields, std::size_t& count) {
+// counted without a branch per field: columns left out cost a scan of their bytes. Kept out of
+// line: inlined, it slows the parse loop that calls it by a tenth, in logs that leave nothing out.
+[[gnu::noinline]] const char* pass_fields(const char* p, const char* end, std::size_t fields,
+                                          std::size_t& count) {
 #if defined(VARENDO_AVX2_SCAN)
     if (kHasAvx2) return pass_fields_avx2(p, end, fields, count);
 #endif
