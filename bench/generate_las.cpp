@@ -1,7 +1,9 @@
-// generate_las [--per-curve] ROWS CURVES OUT.las: a deterministic LAS 2.0 log for the reading
-// benchmark, laid out as logging software writes it: fixed decimals, right-aligned columns, a few
-// missing values. With --per-curve each curve draws from a generator of its own, so that C1 to C4
-// hold the same values in a log of 5 curves and in one of 300.
+// generate_las [--per-curve] [--width W] ROWS CURVES OUT.las: a deterministic LAS 2.0 log for the
+// reading benchmark, laid out as logging software writes it: four decimals, right-aligned columns
+// of W characters (default 8), a few missing values. With --per-curve each curve draws from a
+// generator of its own, so that C1 to C4 hold the same values in a log of 5 curves and in one of
+// 300.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -36,8 +38,14 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: generate_las [--per-curve] ROWS CURVES OUT.las\n");
+    std::size_t width = 8;
+    if (argc > 2 && std::string(argv[1]) == "--width") {
+        width = static_cast<std::size_t>(std::atoi(argv[2]));
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc != 4 || width < 1 || width > 40) {
+        std::fprintf(stderr, "usage: generate_las [--per-curve] [--width W] ROWS CURVES OUT.las\n");
         return 2;
     }
     const long long rows = std::atoll(argv[1]);
@@ -80,12 +88,13 @@ int main(int argc, char** argv) {
         for (int c = 1; c < curves; ++c) {
             const std::uint64_t x = next(per_curve ? states[static_cast<std::size_t>(c)] : state);
             if (x % 200 == 0) {
-                out += "   -999.25";  // about one value in 200 is missing
+                out.append(std::max<std::size_t>(width, 10) - 7, ' ');
+                out += "-999.25";  // about one value in 200 is missing
                 continue;
             }
             // Magnitudes as in real logs: fractions, tens, hundreds, thousands.
             const double scale = c % 4 == 0 ? 1.0 : c % 4 == 1 ? 150.0 : c % 4 == 2 ? 3.0 : 2000.0;
-            append_fixed(out, scale * static_cast<double>(x >> 11) / 9007199254740992.0, 4, 8);
+            append_fixed(out, scale * static_cast<double>(x >> 11) / 9007199254740992.0, 4, width);
         }
         out += '\n';
         if (out.size() > (1u << 22)) {

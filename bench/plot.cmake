@@ -6,3 +6,7 @@ if(TARGET varendo-plot)
     target_compile_definitions(bench_plot PRIVATE VARENDO_PLOT="$<TARGET_FILE:varendo-plot>")
     add_dependencies(bench_plot varendo-plot)
 endif()
+
+# Two builds of varendo-plot side by side, and where the time of a plot goes:
+# bench/plot_phases.sh runs it.
+add_executable(bench_plot_phases ${CMAKE_CURRENT_SOURCE_DIR}/bench_plot_phases.cpp)

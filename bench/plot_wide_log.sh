@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the curves that a plot doesn't draw cost: bench/plot_wide_log.sh [BUILD_DIR] [RUNS] [ROWS]
 # Generates two logs of ROWS depth samples (default 20,000) into /tmp, one of 300 curves and
-# one of 5, whose DEPT and C1 to C4 are the same; plots C1 to C4 of each with varendo-plot, RUNS
+# one of 5, whose DEPT and C1 to C4 are the same (values of four decimals in columns of ten
+# characters: 58 MB for the wide log); plots C1 to C4 of each with varendo-plot, RUNS
 # times in alternation (default 11), and prints the median time of each whole run and the ratio
 # wide / narrow. A plot that reads only what it draws keeps the ratio near 1. Not part of the
 # test suite.
@@ -17,8 +18,8 @@ cmake --build "$build" --target generate_las varendo-plot >/dev/null
 work=$(mktemp -d /tmp/varendo_plot_wide.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 for curves in 300 5; do
-    log=/tmp/varendo_bench_${rows}x${curves}_per_curve.las
-    [ -f "$log" ] || "$build/generate_las" --per-curve "$rows" "$curves" "$log"
+    log=/tmp/varendo_bench_${rows}x${curves}_per_curve_w10.las
+    [ -f "$log" ] || "$build/generate_las" --per-curve --width 10 "$rows" "$curves" "$log"
     dir=$work/w$curves
     mkdir -p "$dir/input_files"
     ln -s "$log" "$dir/input_files/log.las"
@@ -55,6 +56,6 @@ for ((i = 0; i < runs; i++)); do
 done
 wide=$(median <"$work/t300")
 narrow=$(median <"$work/t5")
-echo "log ${rows} x 300: $(du -h /tmp/varendo_bench_${rows}x300_per_curve.las | cut -f1), median ${wide} s"
-echo "log ${rows} x 5:   $(du -h /tmp/varendo_bench_${rows}x5_per_curve.las | cut -f1), median ${narrow} s"
+echo "log ${rows} x 300: $(du -h /tmp/varendo_bench_${rows}x300_per_curve_w10.las | cut -f1), median ${wide} s"
+echo "log ${rows} x 5:   $(du -h /tmp/varendo_bench_${rows}x5_per_curve_w10.las | cut -f1), median ${narrow} s"
 echo "ratio wide / narrow: $(awk -v a="$wide" -v b="$narrow" 'BEGIN { printf "%.2f", a / b }')"

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VARENDO_AVX2_SCAN 1
+#endif
 
 #include <algorithm>
 #include <array>
@@ -310,13 +314,10 @@ inline unsigned popcount16(unsigned x) {
 
 constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
 
-// From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the
-// line end) and adds those passed to `count`. Stops at the start of the next field, at the line
-// end, or at a field that opens with a quote (its start), which needs skip_quoted. Fields are
-// counted without a branch per field: columns left out cost a scan of their bytes.
-const char* pass_fields(const char* p, const char* end, std::size_t fields, std::size_t& count) {
-    std::size_t starts = 0;  // fields begun after the one at p
-    bool after_blank = false;
+// pass_fields from `p` on, `starts` fields begun after the one it started at, the byte before p
+// a blank when `after_blank`.
+inline const char* pass_fields_from(const char* p, const char* end, std::size_t fields,
+                                    std::size_t& count, std::size_t starts, bool after_blank) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time while they hold no line end, no field that opens with a quote and
     // not the last field to pass; the byte loop below finishes.
@@ -359,6 +360,58 @@ const char* pass_fields(const char* p, const char* end, std::size_t fields, std:
     }
     count += starts + 1;  // the line ends the field in progress
     return p;
+}
+
+#if defined(VARENDO_AVX2_SCAN)
+// The loop of pass_fields over 32 bytes at a time, for processors with AVX2 (a build for any
+// x86-64 may not use it unasked): the columns of a wide log left out are most of its bytes.
+[[gnu::target("avx2,popcnt")]] const char* pass_fields_avx2(const char* p, const char* end,
+                                                            std::size_t fields,
+                                                            std::size_t& count) {
+    std::size_t starts = 0;
+    bool after_blank = false;
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i newline = _mm256_set1_epi8('\n');
+    const __m256i double_quote = _mm256_set1_epi8('"');
+    const __m256i single_quote = _mm256_set1_epi8('\'');
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i four = _mm256_set1_epi8(4);
+    while (end - p >= 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i quote =
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, double_quote), _mm256_cmpeq_epi8(v, single_quote));
+        const __m256i controls =
+            _mm256_cmpeq_epi8(_mm256_max_epu8(_mm256_sub_epi8(v, tab), four), four);
+        const __m256i blank = _mm256_or_si256(_mm256_cmpeq_epi8(v, space), controls);
+        const auto line_ends =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, newline)));
+        const auto quotes = static_cast<std::uint32_t>(_mm256_movemask_epi8(quote));
+        const auto blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(blank)) & ~line_ends;
+        const std::uint32_t field_starts =
+            ((blanks << 1) | static_cast<std::uint32_t>(after_blank)) & ~blanks;
+        const auto begun = static_cast<std::size_t>(_mm_popcnt_u32(field_starts));
+        if (line_ends != 0 || (field_starts & quotes) != 0 || begun >= fields - starts) break;
+        starts += begun;
+        after_blank = (blanks >> 31) != 0;
+        p += 32;
+    }
+    return pass_fields_from(p, end, fields, count, starts, after_blank);
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#endif
+
+// From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the
+// line end) and adds those passed to `count`. Stops at the start of the next field, at the line
+// end, or at a field that opens with a quote (its start), which needs skip_quoted. Fields are
+// counted without a branch per field: columns left out cost a scan of their bytes. Kept out of
+// line: inlined, it slows the parse loop that calls it by a tenth, in logs that leave nothing out.
+[[gnu::noinline]] const char* pass_fields(const char* p, const char* end, std::size_t fields,
+                                          std::size_t& count) {
+#if defined(VARENDO_AVX2_SCAN)
+    if (kHasAvx2) return pass_fields_avx2(p, end, fields, count);
+#endif
+    return pass_fields_from(p, end, fields, count, 0, false);
 }
 
 // A plain decimal at or below the lowest value that needs a look: the NULL value (missing,
@@ -553,7 +606,7 @@ std::vector<std::vector<double>> parse_unwrapped(std::string_view section, std::
     const std::size_t curves = format.curves;
     std::size_t newlines[2] = {0, 0};
     const MappedFile* through = release ? format.file : nullptr;
-    const TextSurvey* survey = release ? format.survey : nullptr;
+    const TextSurvey* survey = format.survey;
     run_both(
         [&] { newlines[0] = count_line_ends(chunks[0].begin, chunks[0].end, through, survey); },
         [&] { newlines[1] = count_line_ends(chunks[1].begin, chunks[1].end, through, survey); },

@@ -19,6 +19,8 @@ namespace {
 // Real logs declare at most a few thousand curves; this bounds what a corrupt header can cost.
 constexpr std::size_t kMaxHeaderItems = 100000;
 constexpr std::size_t kMaxCurveSections = 1000;
+// Below this size a text is searched and counted as it comes; a survey would save little.
+constexpr std::size_t kSurveyFrom = std::size_t{1} << 20;
 
 enum class SectionKind {
     version,
@@ -228,9 +230,12 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
     const bool long_mapped = mapped && !header_only_ && bytes.size() >= kReleaseFrom;
     std::string rewritten;
     std::size_t skip = 0;
+    // Where its ~ and line ends lie, found in one pass over a long text: the section search and
+    // the parse's row count then need no pass of their own.
+    const bool survey_wanted = !header_only_ && bytes.size() >= kSurveyFrom;
     TextSurvey survey;
     const bool rewrote = prepare_text(bytes, rewritten, skip, long_mapped ? file : nullptr,
-                                      long_mapped ? &survey : nullptr);
+                                      survey_wanted ? &survey : nullptr);
     const std::string_view text = rewrote ? std::string_view(rewritten) : bytes.substr(skip);
     const MappedFile* through = long_mapped && !rewrote ? file : nullptr;
     if (std::all_of(text.begin(), text.end(), [](char c) { return is_blank(c) || c == '\n'; })) {
@@ -325,7 +330,7 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
                 // Only a section that follows needs the line count (for its messages).
                 if (end < text.size()) {
                     line += count_line_ends(body.data(), body.data() + body.size(), through,
-                                            through != nullptr ? &survey : nullptr);
+                                            survey.lines_complete ? &survey : nullptr);
                 }
                 pos = end;
                 current = SectionKind::unknown;
@@ -472,7 +477,7 @@ LasLog Reader::read(std::string_view bytes, const MappedFile* file) {
         format = format_for(log.curves_.size());
         format.release_parsed = mapped && !rewrote;
         format.file = through;
-        if (through != nullptr) format.survey = &survey;
+        if (survey.lines_complete) format.survey = &survey;
         if (options_.keep) {
             format.keep.resize(log.curves_.size());
             for (std::size_t c = 0; c < log.curves_.size(); ++c)

@@ -1,4 +1,5 @@
 // Turning the bytes of a LAS file into UTF-8 text with LF line ends.
+#include <algorithm>
 #include <cstring>
 
 #include "las_text.h"
@@ -91,51 +92,59 @@ bool has_lone_cr(std::string_view text, const MappedFile* through = nullptr,
     bool lone = false;
     bool cr_last = false;  // the block before ended with a CR
     if (survey != nullptr) *survey = {text.data(), {}, true, {0}, true};
-    scan_blocks(
-        text.data(), text.data() + text.size(), through,
-        [&](const char* p, std::size_t size, const char* at) {
-            const char* end = p + size;
-            if (survey != nullptr) {
-                survey->lines.push_back(survey->lines.back() + count_line_ends(p, end, nullptr));
-            }
-            if (survey != nullptr && survey->tildes_complete) {
-                for (const char* t = p;; ++t) {
-                    t = static_cast<const char*>(
-                        std::memchr(t, '~', static_cast<std::size_t>(end - t)));
-                    if (t == nullptr) break;
-                    if (survey->tildes.size() == TextSurvey::kMaxTildes) {
-                        survey->tildes = {};
-                        survey->tildes_complete = false;
-                        break;
-                    }
-                    survey->tildes.push_back(static_cast<std::size_t>(at - text.data()) +
-                                             static_cast<std::size_t>(t - p));
+    const auto look = [&](const char* p, std::size_t size, const char* at) {
+        const char* end = p + size;
+        if (survey != nullptr) {
+            survey->lines.push_back(survey->lines.back() + count_line_ends(p, end, nullptr));
+        }
+        if (survey != nullptr && survey->tildes_complete) {
+            for (const char* t = p;; ++t) {
+                t = static_cast<const char*>(
+                    std::memchr(t, '~', static_cast<std::size_t>(end - t)));
+                if (t == nullptr) break;
+                if (survey->tildes.size() == TextSurvey::kMaxTildes) {
+                    survey->tildes = {};
+                    survey->tildes_complete = false;
+                    break;
                 }
+                survey->tildes.push_back(static_cast<std::size_t>(at - text.data()) +
+                                         static_cast<std::size_t>(t - p));
             }
-            if (cr_last) {
-                cr_last = false;
-                if (*p != '\n') {
-                    lone = true;
-                    return false;
-                }
-                ++p;
+        }
+        if (cr_last) {
+            cr_last = false;
+            if (*p != '\n') {
+                lone = true;
+                return false;
             }
-            while (p < end) {
-                const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-                if (cr == nullptr) return true;
-                p = static_cast<const char*>(cr);
-                if (p + 1 == end) {
-                    cr_last = true;
-                    return true;
-                }
-                if (p[1] != '\n') {
-                    lone = true;
-                    return false;
-                }
-                p += 2;
+            ++p;
+        }
+        while (p < end) {
+            const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+            if (cr == nullptr) return true;
+            p = static_cast<const char*>(cr);
+            if (p + 1 == end) {
+                cr_last = true;
+                return true;
             }
-            return true;
-        });
+            if (p[1] != '\n') {
+                lone = true;
+                return false;
+            }
+            p += 2;
+        }
+        return true;
+    };
+    if (survey != nullptr && (through == nullptr || !through->mapped())) {
+        // In place, still a block at a time: the survey counts per block, and the three
+        // searches of a block find it in the cache.
+        for (std::size_t at = 0; at < text.size(); at += kScanBlock) {
+            const char* block = text.data() + at;
+            if (!look(block, std::min(kScanBlock, text.size() - at), block)) break;
+        }
+    } else {
+        scan_blocks(text.data(), text.data() + text.size(), through, look);
+    }
     if ((lone || cr_last) && survey != nullptr) *survey = {};
     return lone || cr_last;
 }

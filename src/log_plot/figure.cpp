@@ -6,11 +6,14 @@
 #include <iostream>
 
 #include "log_figure.h"
+#include "phase_times.h"
 
 void draw_log_figure(const FigureInput& input) {
+    phase_times::mark("scales");
     // The figure is released when it has been written, and also when a step fails.
     std::unique_ptr<QCustomPlot> figure = build_figure(input, "ornel.png");
 
+    phase_times::mark("figure built and laid out");
     const std::string base_path = create_output_directory(input.out_file);
     const std::string jpg_out = output_name(base_path, ".jpg");
     const std::string pdf_out = output_name(base_path, ".pdf");
@@ -18,8 +21,11 @@ void draw_log_figure(const FigureInput& input) {
 
     lay_out_figure(*figure, input);
     write_jpeg(*figure, jpg_out);
+    phase_times::mark("output folder, second layout, JPEG");
     write_pdf(*figure, pdf_out);
+    phase_times::mark("PDF");
     figure.reset();
+    phase_times::mark("figure released");
 
     open_pdf(std::filesystem::absolute(pdf_out).string());
 }

@@ -1,6 +1,7 @@
 #include "plot_reading.h"
 
 #include "curve_names.h"
+#include "phase_times.h"
 
 namespace {
 
@@ -52,5 +53,6 @@ las::LasLog read_plot_log(const std::string& filename, const std::vector<std::st
     std::vector<std::string> found;
     las::LasLog log = read_kept(filename, plot_curves, found);
     warnings.insert(warnings.end(), found.begin(), found.end());
+    phase_times::mark("reading");
     return log;
 }

@@ -23,6 +23,7 @@
 #include "demo_copy.h"
 #include "figure_style.h"
 #include "log_plot.h"
+#include "phase_times.h"
 #include "plot_press.h"
 
 namespace {
@@ -210,6 +211,7 @@ int run_batch(const Options& options, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    phase_times::start();
     const Options options = parse_options(argc, argv);
     set_figure_style_override(options.style);
     if (options.worker) {
@@ -239,6 +241,8 @@ int main(int argc, char** argv) {
         std::cerr << "[1/1] " << *file << '\n';
     }
     plot_press::check_settings(plot_press::prepared_settings(file));
+    phase_times::mark("settings");
     const auto app = plot_press::start_application(argv[0], options.open_pdf);
+    phase_times::mark("application start");
     return plot_press::plot(file);
 }
