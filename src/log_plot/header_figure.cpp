@@ -2,9 +2,7 @@
 
 #include <qcustomplot.h>
 
-#include <QImageReader>
 #include <algorithm>
-#include <filesystem>
 
 #include "curve_shades.h"
 #include "failure.h"
@@ -26,19 +24,6 @@ std::array<QColor, 2> track_colours(int index) {
     const auto& pair = track_shades[std::size_t(index)];
     return {QColor(pair[0].red, pair[0].green, pair[0].blue),
             QColor(pair[1].red, pair[1].green, pair[1].blue)};
-}
-
-QImage read_logo(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw Failure(path + ": no such image file in the working directory");
-    }
-    QImageReader reader(QString::fromStdString(path), "png");
-    QImage image = reader.read();
-    if (image.isNull()) {
-        throw Failure(path + ": not a readable PNG image: " + reader.errorString().toStdString());
-    }
-    return image;
 }
 
 QCPItemText* add_block_text(QCustomPlot& plot, double x, double y, Qt::Alignment align,

@@ -17,19 +17,6 @@ namespace {
 
 constexpr double jpeg_pixels_per_pt = jpeg_dpi / 72.0;  // 2400 / 864
 
-QImage read_logo(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        throw Failure(path + ": no such image file in the working directory");
-    }
-    QImageReader reader(QString::fromStdString(path), "png");
-    QImage image = reader.read();
-    if (image.isNull()) {
-        throw Failure(path + ": not a readable PNG image: " + reader.errorString().toStdString());
-    }
-    return image;
-}
-
 // The logo is shown at 0.2 of its size in pixels taken as points, centred on (0.9, 1.065)
 // of the rect's axes fractions (ratio coordinates run down from the top, hence -0.065). It is
 // resampled once for the JPEG's resolution; the painter would otherwise shrink it without
@@ -109,6 +96,19 @@ void keep_logo_inside(QCustomPlot& figure) {
 }
 
 }  // namespace
+
+QImage read_logo(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        throw Failure(path + ": no such image file in the working directory");
+    }
+    QImageReader reader(QString::fromStdString(path), "png");
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw Failure(path + ": not a readable PNG image: " + reader.errorString().toStdString());
+    }
+    return image;
+}
 
 std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
                                               const std::string& logo_path) {

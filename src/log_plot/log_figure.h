@@ -6,6 +6,7 @@
 #include <string>
 
 class QCustomPlot;
+class QImage;
 struct FigureInput;
 
 // The figure's size in its own units, points: 12 x 8 inches.
@@ -18,6 +19,9 @@ inline constexpr int jpeg_dpi = 200;
 // missing or unreadable (naming the file).
 std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
                                               const std::string& logo_path);
+
+// The logo at `path` (a PNG). Throws Failure naming the file when it is missing or unreadable.
+QImage read_logo(const std::string& path);
 
 // Lays the figure out at 864 x 576 points, keeping the logo inside the figure.
 void lay_out_log_figure(QCustomPlot& figure);
