@@ -197,16 +197,18 @@ class TestMainWindow : public QObject {
         start(form_config);
         QWidget* window = gui::current_window();
         QCOMPARE(window->windowTitle(), QString("Varendo Version 4.0"));
-        QCOMPARE(window->size(), QSize(700, 700));
-        // Centred, unless that puts the top row off the screen (see test_window_use).
+        // 700 x 700 centred, unless the screen's available area is smaller (then cut to it) or
+        // centring puts the top row off the screen (see test_window_use).
         const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = QSize(700, 700).boundedTo(screen->availableGeometry().size());
+        QCOMPARE(window->size(), size);
         const QPoint centred((screen->size().width() - 700) / 2,
                              (screen->size().height() - 700) / 2);
         QCOMPARE(window->pos(),
-                 gui::on_screen_position(centred, QSize(700, 700), screen->availableGeometry()));
+                 gui::on_screen_position(centred, size, screen->availableGeometry()));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->size(), QSize(700, 700));
+        QCOMPARE(window->size(), size);
     }
 
     void widgets_in_grid_cells_data() {
@@ -313,9 +315,11 @@ class TestMainWindow : public QObject {
 
         gui::current_window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(gui::current_window()));
-        // The form keeps its natural size in the top-left corner of the 700 x 700 window,
-        // whether it is smaller or (with wide fonts) larger than the window.
-        QCOMPARE(gui::current_window()->size(), QSize(700, 700));
+        // The form keeps its natural size in the top-left corner of the 700 x 700 window (cut
+        // to a smaller screen), whether it is smaller or (with wide fonts) larger than the window.
+        QCOMPARE(gui::current_window()->size(),
+                 QSize(700, 700).boundedTo(
+                     QGuiApplication::primaryScreen()->availableGeometry().size()));
         QWidget* form = grid->parentWidget();
         QCOMPARE(form->size(), grid->sizeHint());
         QCOMPARE(form->mapTo(gui::current_window(), QPoint(0, 0)), QPoint(0, 0));

@@ -382,16 +382,21 @@ class TestWindowUse : public QObject {
         QVERIFY(seen);
     }
 
-    // The window's top row stays inside the screen's available area; where the centred place
-    // already keeps it there, that place is kept exactly (1920x1080 at 100 %: 610, 190).
+    // The window stays inside the screen's available area, cut to it where it is larger; where
+    // the centred place already keeps it there, that place is kept exactly (1920x1080 at
+    // 100 %: 610, 190).
     void place_on_the_screen() {
         start();
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect available = screen->availableGeometry();
         const QSize size = screen->size();
         const QPoint centred((size.width() - 700) / 2, (size.height() - 700) / 2);
-        QCOMPARE(window()->pos(), gui::on_screen_position(centred, QSize(700, 700), available));
-        QVERIFY(available.contains(window()->pos()));
+        const QSize fitted = QSize(700, 700).boundedTo(available.size());
+        QCOMPARE(window()->size(), fitted);
+        QCOMPARE(window()->pos(), gui::on_screen_position(centred, fitted, available));
+        // The frame's top-left corner and the inside's size: the margins that a frame adds are
+        // the window system's, unknown before the window is shown.
+        QVERIFY(available.contains(QRect(window()->pos(), window()->size())));
         const QSize native = (QSizeF(size) * screen->devicePixelRatio()).toSize();
         if (native == QSize(1920, 1080) && screen->devicePixelRatio() == 1.0) {
             QCOMPARE(window()->pos(), QPoint(610, 190));

@@ -300,12 +300,14 @@ void name_the_fields(QWidget* form) {
 }
 
 // "WxH+X+Y" onto the window: size of the inside, position of the frame's top-left corner,
-// brought inside `available` where the window's top row would leave it.
+// brought inside `available` where the window's top row would leave it. A window larger than
+// the available area (high scaling, a small screen) is cut to it; the form scrolls inside.
 void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available) {
     int width = 0, height = 0, x = 0, y = 0;
     if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &width, &height, &x, &y) == 4) {
-        target->resize(width, height);
-        target->move(on_screen_position(QPoint(x, y), QSize(width, height), available));
+        const QSize size = QSize(width, height).boundedTo(available.size());
+        target->resize(size);
+        target->move(on_screen_position(QPoint(x, y), size, available));
     }
 }
 
