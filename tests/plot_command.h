@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,17 @@ struct CommandRun {
     std::string out, err;
 };
 
+// How a run starts: in a process group of its own (as a shell starts a job), and with every
+// file it writes limited to `file_limit` bytes, where a write beyond it kills the writer
+// (SIGXFSZ) in the middle of its file.
+struct StartOptions {
+    bool own_group = false;
+    rlim_t file_limit = RLIM_INFINITY;
+};
+
 // Starts the command in the current directory without waiting; stdout and stderr into files.
-inline pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt") {
+inline pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt",
+                   const StartOptions& options = {}) {
     std::vector<std::string> all = {program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -45,24 +55,44 @@ inline pid_t start(const std::vector<std::string>& args, const std::string& out 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (options.own_group) {
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    }
+    // The limit is inherited: set it around the spawn, then put the test's own back.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    if (options.file_limit != RLIM_INFINITY) {
+        const rlimit limited{options.file_limit, old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
     pid_t pid = -1;
-    posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    setrlimit(RLIMIT_FSIZE, &old);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
 
-// The exit status of a started run; a run still going after two minutes is killed (-1), so a
+// The raw wait status of a started run; a run still going after two minutes is killed, so a
 // job that hangs fails its test instead of stalling the suite.
-inline int wait_exit(pid_t pid) {
+inline int wait_status(pid_t pid) {
     int status = 0;
     for (int i = 0; i < 12000; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
         usleep(10000);
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
-    return -1;
+    return status;
+}
+
+// The exit status of a started run; -1 for a run ended by a signal (a hung one included).
+inline int wait_exit(pid_t pid) {
+    const int status = wait_status(pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs the command in the current directory, its two output streams into files.

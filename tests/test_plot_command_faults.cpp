@@ -54,47 +54,10 @@ bool is_temporary_name(const std::string& path) {
     return name.starts_with('.') && name.ends_with(".part");
 }
 
-// Starts the command in a process group of its own (as a shell starts a job), with every file
-// it writes limited to `file_limit` bytes when that is given: a write beyond it kills the
-// writer (SIGXFSZ) in the middle of its file.
+// Starts the command as a shell starts a job, in a process group of its own, its files limited
+// to `file_limit` bytes when that is given.
 pid_t start_job(const std::vector<std::string>& args, rlim_t file_limit = RLIM_INFINITY) {
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    if (file_limit != RLIM_INFINITY) {
-        const rlimit limited{file_limit, old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    pid_t pid = -1;
-    posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
-    setrlimit(RLIMIT_FSIZE, &old);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// The raw wait status of a started run; a run still going after two minutes is killed.
-int wait_status(pid_t pid) {
-    int status = 0;
-    for (int i = 0; i < 12000; ++i) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return status;
+    return start(args, "stdout.txt", {.own_group = true, .file_limit = file_limit});
 }
 
 // Waits until `done` holds, at most 60 s.
