@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "failure.h"
+#include "jpeg_encoder.h"
 #include "log_figure.h"
 #include "phase_times.h"
 #include "whole_file.h"
@@ -38,8 +39,13 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
 }
 
 // Touches the image and the encoder only, never the figure: this runs beside the PDF's drawing.
+// The painted image is RGB32 on every raster platform; another format goes through Qt's writer,
+// which gives the same bytes in more time.
 QByteArray jpeg_encoded(const QImage& image, const std::string& path) {
-    QByteArray bytes;
+    std::string error;
+    QByteArray bytes = encode_jpeg(image, jpeg_quality, jpeg_dpi, error);
+    if (!error.empty()) throw Failure(path + ": can't be written: " + error);
+    if (!bytes.isEmpty()) return bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpg");
