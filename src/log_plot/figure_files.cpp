@@ -98,15 +98,17 @@ void write_jpeg(QCustomPlot& figure, const std::string& path) {
 // The JPEG is encoded on a second thread while the PDF is drawn here: the figure itself is
 // drawn on this thread only (QCustomPlot keeps state of its own while it draws). The files are
 // written afterwards in the order of write_jpeg then write_pdf, and a failure of the JPEG comes
-// first, so that a failure leaves the same files as writing one after the other would.
+// first, so that a failure leaves the same files as writing one after the other would. Where no
+// thread can be started, the encoding waits for get() instead of failing the plot.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
                         const std::string& pdf_path) {
-    std::future<QByteArray> jpeg = std::async(
-        std::launch::async, [image = jpeg_image(figure, jpeg_path), &jpeg_path]() mutable {
-            QByteArray bytes = jpeg_encoded(image, jpeg_path);
-            image = QImage();  // its pages go back to the system on this thread too
-            return bytes;
-        });
+    std::future<QByteArray> jpeg =
+        std::async(std::launch::async | std::launch::deferred,
+                   [image = jpeg_image(figure, jpeg_path), &jpeg_path]() mutable {
+                       QByteArray bytes = jpeg_encoded(image, jpeg_path);
+                       image = QImage();  // its pages go back to the system on this thread too
+                       return bytes;
+                   });
     phase_times::mark("JPEG drawn");
     QByteArray pdf;
     std::exception_ptr pdf_failure;
