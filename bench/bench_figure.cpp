@@ -149,6 +149,20 @@ BENCHMARK(BM_write_pdf)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Both files as draw_log_figure (and each Plot press of the window) writes them: the JPEG
+// encoded beside the PDF's drawing. Compare with write_jpeg and write_pdf one after the other.
+void BM_write_jpeg_and_pdf(benchmark::State& state) {
+    enter_work_dir();
+    const auto figure = build_log_figure(bench_input(int(state.range(0))), "ornel.png");
+    for (auto _ : state) write_jpeg_and_pdf(*figure, "bench.jpg", "bench.pdf");
+}
+BENCHMARK(BM_write_jpeg_and_pdf)
+    ->ArgName("noise")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

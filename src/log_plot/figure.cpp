@@ -19,11 +19,9 @@ void draw_log_figure(const FigureInput& input) {
     const std::string pdf_out = output_name(base_path, ".pdf");
     std::cout << jpg_out << '\n' << pdf_out << '\n' << std::flush;
 
-    lay_out_figure(*figure, input);
-    write_jpeg(*figure, jpg_out);
-    phase_times::mark("output folder, second layout, JPEG");
-    write_pdf(*figure, pdf_out);
-    phase_times::mark("PDF");
+    phase_times::mark("output folder");
+    // build_figure laid it out; both files are drawn from that one layout.
+    write_jpeg_and_pdf(*figure, jpg_out, pdf_out);
     figure.reset();
     phase_times::mark("figure released");
 

@@ -8,10 +8,14 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <exception>
+#include <future>
 #include <string_view>
 
 #include "failure.h"
+#include "jpeg_encoder.h"
 #include "log_figure.h"
+#include "phase_times.h"
 #include "whole_file.h"
 
 namespace {
@@ -23,13 +27,25 @@ std::string_view bytes_of(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QByteArray jpeg_bytes(QCustomPlot& figure, const std::string& path) {
+// QCustomPlot's toPixmap paints straight into one pixmap of the output size (the widget's own
+// paint buffers stay out of it) and, on a raster platform, hands its image over without a copy.
+QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
     QImage image = figure.toPixmap(figure_width_pt, figure_height_pt, jpeg_pixels_per_pt).toImage();
     if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");
     const int dots_per_metre = static_cast<int>(jpeg_dpi / 0.0254);
     image.setDotsPerMeterX(dots_per_metre);
     image.setDotsPerMeterY(dots_per_metre);
-    QByteArray bytes;
+    return image;
+}
+
+// Touches the image and the encoder only, never the figure: this runs beside the PDF's drawing.
+// The painted image is RGB32 on every raster platform; another format goes through Qt's writer,
+// which gives the same bytes in more time.
+QByteArray jpeg_encoded(const QImage& image, const std::string& path) {
+    std::string error;
+    QByteArray bytes = encode_jpeg(image, jpeg_quality, jpeg_dpi, error);
+    if (!error.empty()) throw Failure(path + ": can't be written: " + error);
+    if (!bytes.isEmpty()) return bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpg");
@@ -76,7 +92,38 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
 }  // namespace
 
 void write_jpeg(QCustomPlot& figure, const std::string& path) {
-    write_whole_file(path, bytes_of(jpeg_bytes(figure, path)));
+    write_whole_file(path, bytes_of(jpeg_encoded(jpeg_image(figure, path), path)));
+}
+
+// The JPEG is encoded on a second thread while the PDF is drawn here: the figure itself is
+// drawn on this thread only (QCustomPlot keeps state of its own while it draws). The files are
+// written afterwards in the order of write_jpeg then write_pdf, and a failure of the JPEG comes
+// first, so that a failure leaves the same files as writing one after the other would. Where no
+// thread can be started, the encoding waits for get() instead of failing the plot.
+void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
+                        const std::string& pdf_path) {
+    std::future<QByteArray> jpeg =
+        std::async(std::launch::async | std::launch::deferred,
+                   [image = jpeg_image(figure, jpeg_path), &jpeg_path]() mutable {
+                       QByteArray bytes = jpeg_encoded(image, jpeg_path);
+                       image = QImage();  // its pages go back to the system on this thread too
+                       return bytes;
+                   });
+    phase_times::mark("JPEG drawn");
+    QByteArray pdf;
+    std::exception_ptr pdf_failure;
+    try {
+        pdf = pdf_bytes(figure, pdf_path);
+    } catch (...) {
+        pdf_failure = std::current_exception();
+    }
+    phase_times::mark("PDF drawn and written in memory");
+    const QByteArray jpg = jpeg.get();
+    phase_times::mark("JPEG encoded, waited for");
+    if (pdf_failure) std::rethrow_exception(pdf_failure);
+    write_whole_file(jpeg_path, bytes_of(jpg));
+    write_whole_file(pdf_path, bytes_of(pdf));
+    phase_times::mark("files written");
 }
 
 void write_pdf(QCustomPlot& figure, const std::string& path) {

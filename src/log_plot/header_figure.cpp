@@ -104,8 +104,7 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     figure->plotLayout()->clear();
     figure->setAutoAddPlottableToLegend(false);
     figure->plotLayout()->setRowSpacing(0);
-    figure->addLayer(QStringLiteral("curves"), figure->layer(QStringLiteral("axes")),
-                     QCustomPlot::limAbove);
+    add_curve_layer(*figure);
 
     // Row 0 keeps the title block's room; its texts are items at fixed places.
     auto* block = new QCPLayoutElement(figure.get());

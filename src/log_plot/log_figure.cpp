@@ -120,8 +120,7 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
     figure->plotLayout()->setRowSpacing(0);
     // Curves lie above the frame, so that one along an end of its range shows on the frame
     // line at either end alike; the legends stay above them.
-    figure->addLayer(QStringLiteral("curves"), figure->layer(QStringLiteral("axes")),
-                     QCustomPlot::limAbove);
+    add_curve_layer(*figure);
 
     auto* title = new QCPTextElement(figure.get(), QString::fromStdString(log_plot_get_version()),
                                      figure_font(16));
@@ -161,6 +160,17 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
     }
     lay_out_log_figure(*figure);
     return figure;
+}
+
+// A new layer makes QCustomPlot size the widget's paint buffers to the viewport and clear them:
+// at 864 x 576, two of 2 MB each, which the files never use (toPixmap and toPainter draw without
+// them). They are made at one pixel instead.
+void add_curve_layer(QCustomPlot& figure) {
+    const QRect viewport = figure.viewport();
+    figure.setViewport(QRect(0, 0, 1, 1));
+    figure.addLayer(QStringLiteral("curves"), figure.layer(QStringLiteral("axes")),
+                    QCustomPlot::limAbove);
+    figure.setViewport(viewport);
 }
 
 // QCustomPlot's margins hold the axes and their labels (the tight layout); the logo above

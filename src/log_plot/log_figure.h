@@ -30,3 +30,12 @@ void lay_out_log_figure(QCustomPlot& figure);
 // Failure naming the file when it can't be written.
 void write_jpeg(QCustomPlot& figure, const std::string& path);
 void write_pdf(QCustomPlot& figure, const std::string& path);
+
+// Both files, as write_jpeg and then write_pdf write them, in less time where a second core is
+// free.
+void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
+                        const std::string& pdf_path);
+
+// Adds the layer "curves" right above "axes", without the paint buffers of the widget's own
+// size that QCustomPlot allocates for a new layer.
+void add_curve_layer(QCustomPlot& figure);
