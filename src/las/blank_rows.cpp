@@ -150,24 +150,41 @@ const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("
     return value;
 }
 
-}  // namespace
-
-template <bool kNullAmongLowValues>
-Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
-                                const DataFormat& format, double* const* columns,
-                                std::size_t first_row, std::size_t capacity, Tally& tally,
-                                PageRelease& release) {
-    Rows rows;
-    const char* const chunk_begin = p;
-    const std::size_t curves = format.curves;
-    const double null_value = format.null_value;
-    // From each column, how many in a row are left out (kNoEnd: all the rest of the row).
+// From each column, how many in a row are left out (a null column), kNoEnd for all the rest of
+// the row.
+std::vector<std::size_t> left_out_runs(double* const* columns, std::size_t curves) {
     std::vector<std::size_t> left_out(curves + 1, kNoEnd);
     for (std::size_t c = curves; c-- > 0;) {
         left_out[c] = columns[c] != nullptr       ? 0
                       : left_out[c + 1] == kNoEnd ? kNoEnd
                                                   : left_out[c + 1] + 1;
     }
+    return left_out;
+}
+
+// `rows` with the row of the wrong size that ends at `row_end` (`values` values, on line `line`).
+// Its start is found again from its end: keeping it at hand would cost the loop a register.
+Rows with_bad_row(Rows rows, std::size_t line, std::size_t values, const char* chunk_begin,
+                  const char* row_end, const char* next) {
+    rows.bad_line = line;
+    rows.bad_values = values;
+    const char* row_begin = row_end;
+    while (row_begin > chunk_begin && row_begin[-1] != '\n') --row_begin;
+    rows.bad_begin = row_begin;
+    rows.after_bad = next;
+    return rows;
+}
+
+}  // namespace
+
+template <bool kNullAmongLowValues>
+Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
+                                std::size_t curves, double null_value, double* const* columns,
+                                std::size_t first_row, std::size_t capacity, Tally& tally,
+                                PageRelease& release) {
+    Rows rows;
+    const char* const chunk_begin = p;
+    const std::vector<std::size_t> left_out = left_out_runs(columns, curves);
     for (;;) {
         while (p < end && blank(*p)) ++p;
         if (p == end) return rows;
@@ -245,27 +262,18 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
             if (p == end || *p == '\n') break;
         }
         const char* next = p == end ? end : p + 1;
-        if (count != curves || !room) {
-            rows.bad_line = line;
-            rows.bad_values = count;
-            // Found again from the row's end: keeping it at hand would cost the loop a register.
-            const char* row_begin = p;
-            while (row_begin > chunk_begin && row_begin[-1] != '\n') --row_begin;
-            rows.bad_begin = row_begin;
-            rows.after_bad = next;
-            return rows;
-        }
+        if (count != curves || !room) return with_bad_row(rows, line, count, chunk_begin, p, next);
         ++rows.count;
         ++line;
         p = next;
     }
 }
 
-template Rows parse_blank_separated_rows<true>(const char*, const char*, std::size_t,
-                                               const DataFormat&, double* const*, std::size_t,
-                                               std::size_t, Tally&, PageRelease&);
-template Rows parse_blank_separated_rows<false>(const char*, const char*, std::size_t,
-                                                const DataFormat&, double* const*, std::size_t,
-                                                std::size_t, Tally&, PageRelease&);
+template Rows parse_blank_separated_rows<true>(const char*, const char*, std::size_t, std::size_t,
+                                               double, double* const*, std::size_t, std::size_t,
+                                               Tally&, PageRelease&);
+template Rows parse_blank_separated_rows<false>(const char*, const char*, std::size_t, std::size_t,
+                                                double, double* const*, std::size_t, std::size_t,
+                                                Tally&, PageRelease&);
 
 }  // namespace las

@@ -176,12 +176,14 @@ struct Rows {
 Rows parse_rows(const char* p, const char* end, std::size_t line, const DataFormat& format,
                 double* const* columns, std::size_t first_row, std::size_t capacity, Tally& tally,
                 PageRelease& release);
-// Blank-separated rows in one pass over the bytes (blank_rows.cpp). `kNullAmongLowValues`: the
-// NULL value lies at or below kMarkerCeiling, as it does in nearly every log, so that one compare
-// per value finds both the NULL value and the markers.
+// Blank-separated rows in one pass over the bytes (blank_rows.cpp), for data of `curves` columns
+// whose NULL value is `null_value`; they come as values, not in the format, so that the loop
+// keeps them in registers as it did when the compiler could pass them so itself.
+// `kNullAmongLowValues`: the NULL value lies at or below kMarkerCeiling, as it does in nearly
+// every log, so that one compare per value finds both the NULL value and the markers.
 template <bool kNullAmongLowValues>
 Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line,
-                                const DataFormat& format, double* const* columns,
+                                std::size_t curves, double null_value, double* const* columns,
                                 std::size_t first_row, std::size_t capacity, Tally& tally,
                                 PageRelease& release);
 

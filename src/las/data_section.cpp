@@ -151,13 +151,13 @@ void parse_chunk(Chunk& chunk, const DataFormat& format, double* const* columns,
         chunk.rows = parse_rows(chunk.begin, chunk.end, chunk.first_line, format, columns,
                                 chunk.first_row, chunk.capacity, tally, behind);
     } else if (format.null_value <= kMarkerCeiling) {
-        chunk.rows = parse_blank_separated_rows<true>(chunk.begin, chunk.end, chunk.first_line,
-                                                      format, columns, chunk.first_row,
-                                                      chunk.capacity, tally, behind);
+        chunk.rows = parse_blank_separated_rows<true>(
+            chunk.begin, chunk.end, chunk.first_line, format.curves, format.null_value, columns,
+            chunk.first_row, chunk.capacity, tally, behind);
     } else {
-        chunk.rows = parse_blank_separated_rows<false>(chunk.begin, chunk.end, chunk.first_line,
-                                                       format, columns, chunk.first_row,
-                                                       chunk.capacity, tally, behind);
+        chunk.rows = parse_blank_separated_rows<false>(
+            chunk.begin, chunk.end, chunk.first_line, format.curves, format.null_value, columns,
+            chunk.first_row, chunk.capacity, tally, behind);
     }
 }
 
