@@ -22,6 +22,7 @@
 #include "csv_reader.h"
 #include "figure.h"
 #include "las.h"
+#include "log_listing.h"
 #include "log_plot.h"
 #include "test_support.h"
 #include "whole_file.h"
@@ -122,6 +123,45 @@ TEST(CsvReader, NumbersAreWholeFiniteDecimals) {
                             "-inf", "1e400", "1 2", "\"1\""}) {
         double value = 0;
         EXPECT_FALSE(csv::parse_number(bad, value)) << bad;
+    }
+}
+
+// The two rows above the data, as both the conversion and the window's completion read them.
+TEST(CsvReader, HeaderRows) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::size_t lines;
+        std::vector<std::string> names;
+        std::vector<std::string> units;
+        std::string data;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", 0, {}, {}, ""},
+        {"only a byte order mark", "\xEF\xBB\xBF", 0, {}, {}, ""},
+        {"names only", " MD ,GR", 1, {"MD", "GR"}, {}, ""},
+        {"names and their line end", "MD,GR\r\n", 1, {"MD", "GR"}, {}, ""},
+        {"an empty units row", "MD,GR\n\n1,2\n", 2, {"MD", "GR"}, {""}, "1,2\n"},
+        {"names, units and data, CR LF",
+         "MD,\tGR\r\nm , API\r\n1,2\r\n",
+         2,
+         {"MD", "GR"},
+         {"m", "API"},
+         "1,2\r\n"},
+        {"CR only and a byte order mark",
+         "\xEF\xBB\xBFMD,,X\rm\r1,2,3\r",
+         2,
+         {"MD", "", "X"},
+         {"m"},
+         "1,2,3\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const csv::HeaderRows rows = csv::read_header_rows(c.text);
+        EXPECT_EQ(rows.lines, c.lines);
+        EXPECT_EQ(rows.names, c.names);
+        EXPECT_EQ(rows.units, c.units);
+        EXPECT_EQ(std::string(rows.data), c.data);
     }
 }
 
@@ -396,6 +436,35 @@ TEST_F(Conversion, WritesEveryColumnAsACurveThatReadsBack) {
             EXPECT_EQ(curve.unit, c.curves[i].unit);
             expect_values(curve.values, c.curves[i].values, c.curves[i].mnemonic);
         }
+    }
+}
+
+// The window proposes the curves of a CSV log by its header rows alone: the names and units that
+// the conversion then writes into the LAS file, in its order.
+TEST_F(Conversion, CompletionListsTheCurvesThatTheConversionWrites) {
+    const std::vector<std::string> inputs = {
+        "MD,GR,RES\nm,API,ohmm\n100,50,2\n",
+        "GR,MD,GR\r\nAPI, m ,gAPI\r\n50,100,51\r\n",
+        "\xEF\xBB\xBF DEPT ,MD,CMD\n, ,m\n1,2,3\n",
+    };
+    for (const std::string& csv : inputs) {
+        SCOPED_TRACE(csv);
+        fs::remove("input_files/x.las");
+        write_file("input_files/x.csv", csv);
+        convert();
+        ASSERT_TRUE(fs::exists("input_files/x.las"));
+        const las::LasLog log = las::read_las("input_files/x.las");
+
+        std::vector<std::string> names;
+        std::vector<std::string> units;
+        for (const CurveHeader& curve : list_log_curves("input_files/x.csv")) {
+            names.push_back(curve.mnemonic);
+            units.push_back(curve.unit);
+        }
+        EXPECT_EQ(names, log.mnemonics());
+        std::vector<std::string> written_units;
+        for (const las::Curve& curve : log.curves()) written_units.push_back(curve.unit);
+        EXPECT_EQ(units, written_units);
     }
 }
 

@@ -112,6 +112,16 @@ TEST(LasLog, CurvesByMnemonic) {
     EXPECT_EQ(log.index().mnemonic, "GR");
 }
 
+// The mnemonics as the curves hold them, duplicates renamed, as a read leaves them.
+TEST(LasLog, MnemonicsInFileOrder) {
+    EXPECT_TRUE(las::LasLog().mnemonics().empty());
+    const las::LasLog log = las::parse_las(
+        "~V\nVERS. 2.0 :\nWRAP. NO :\n~C\nDEPT.M :\nGR.API :\nRHOB.G/C3 :\nGR.GAPI :\n"
+        "~A\n1 2 3 4\n",
+        "m.las");
+    EXPECT_EQ(log.mnemonics(), (std::vector<std::string>{"DEPT", "GR:1", "RHOB", "GR:2"}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Header lines
 

@@ -61,6 +61,13 @@ void LasLog::set_well_item(std::string_view mnemonic, std::string value, std::st
         {std::string(mnemonic), std::move(unit), std::move(value), std::move(description)});
 }
 
+std::vector<std::string> LasLog::mnemonics() const {
+    std::vector<std::string> names;
+    names.reserve(curves_.size());
+    for (const Curve& c : curves_) names.push_back(c.mnemonic);
+    return names;
+}
+
 bool LasLog::has_curve(std::string_view mnemonic) const {
     return std::any_of(curves_.begin(), curves_.end(),
                        [&](const Curve& c) { return c.mnemonic == mnemonic; });

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "las.h"
+
 namespace las {
 
 namespace {

@@ -23,9 +23,6 @@ bool istarts_with(std::string_view s, std::string_view prefix);
 // The whole text (blanks around allowed) as a number, or NaN when it isn't one.
 double parse_number(std::string_view text);
 
-// The shortest text that reads back as the same double ("0.5", "1e+16", "-999.25").
-std::string format_number(double value);
-
 }  // namespace las
 
 namespace las {

@@ -5,6 +5,8 @@
 // into the output folder, the CSV reader reads that copy, and the LAS file is written beside the
 // input before the copy is removed. After a failure, files already written stay. A cell that is no
 // number is refused in the depth column and a missing value elsewhere, with a warning per column.
+#include "csv_conversion.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -23,12 +25,6 @@
 
 namespace {
 
-struct CsvHead {
-    std::vector<std::string> names;  // trimmed, "MD" already renamed
-    std::vector<std::string> units;  // trimmed
-    std::string_view data;           // the lines after the units row, as read
-};
-
 std::string join_commas(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -36,38 +32,6 @@ std::string join_commas(const std::vector<std::string>& fields) {
         line += fields[i];
     }
     return line;
-}
-
-// The header line and the units row, read by the conversion itself; the data rows are left for
-// the CSV reader.
-CsvHead read_head(std::string_view text, const std::string& in_path) {
-    std::size_t pos = 0;
-    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;  // a spreadsheet's byte order mark
-    if (pos == text.size()) {
-        throw Failure(in_path + ": the file is empty; a header line and a units row are needed");
-    }
-    const std::string_view header = csv::next_line(text, pos);
-    if (pos == text.size()) {
-        throw Failure(in_path + ": only 1 line; a header line and a units row are needed");
-    }
-    const std::string_view units = csv::next_line(text, pos);
-
-    CsvHead head;
-    for (std::string_view field : csv::split_fields(header)) {
-        std::string name(csv::trim_blanks(field));
-        // Only the whole name: "CMD" is another channel, not a depth.
-        if (name == "MD") name = "DEPT";
-        if (name.empty()) {
-            throw Failure(in_path + ": line 1: column " + std::to_string(head.names.size() + 1) +
-                          " has no name");
-        }
-        head.names.push_back(std::move(name));
-    }
-    for (std::string_view field : csv::split_fields(units)) {
-        head.units.emplace_back(csv::trim_blanks(field));
-    }
-    head.data = text.substr(pos);
-    return head;
 }
 
 std::string system_reason() {
@@ -141,11 +105,18 @@ void convert_csv_to_las(std::vector<std::string>& warnings) {
     } catch (const csv::CsvError& error) {
         throw Failure(std::string(error.what()));
     }
-    const CsvHead head = read_head(text, in_path);
+    const csv::HeaderRows head = csv::read_header_rows(text);
+    if (head.lines == 0) {
+        throw Failure(in_path + ": the file is empty; a header line and a units row are needed");
+    }
+    if (head.lines == 1) {
+        throw Failure(in_path + ": only 1 line; a header line and a units row are needed");
+    }
+    const std::vector<std::string> names = converted_names(head, in_path);
 
     const std::string out_dir = engine_setting("OUTPUT", "directory");
     const std::string temporary_path = replace_all(path_text(out_dir, in_file), ".csv", "_mod.txt");
-    write_temporary_file(temporary_path, join_commas(head.names), head.data);
+    write_temporary_file(temporary_path, join_commas(names), head.data);
 
     las::LasLog log;
     log.set_well_item("NULL", "-999.25");
@@ -163,19 +134,19 @@ void convert_csv_to_las(std::vector<std::string>& warnings) {
         // row; the whole column is still read as numbers below.
         table.check_numbers(depth, 1);
 
-        if (head.units.size() < head.names.size()) {
+        if (head.units.size() < names.size()) {
             throw Failure(in_path + ": line 2: the units row has " +
                           std::to_string(head.units.size()) + " fields where the header has " +
-                          std::to_string(head.names.size()) + " names");
+                          std::to_string(names.size()) + " names");
         }
         log.append_curve("DEPT", table.numbers(depth), head.units[depth]);
         // Every other column by position, so that a name given twice loses no column. A cell
         // that is no number there is a missing value, as a LAS reader takes text in its data.
-        for (std::size_t i = 0; i < head.names.size(); ++i) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
             if (i == depth) continue;
-            log.append_curve(head.names[i], table.values(i), head.units[i]);
+            log.append_curve(names[i], table.values(i), head.units[i]);
             if (const csv::Table::TextCells cells = table.text_cells(i); cells.count > 0) {
-                warnings.push_back(text_cells_warning(in_path, head.names[i], cells));
+                warnings.push_back(text_cells_warning(in_path, names[i], cells));
             }
         }
     } catch (const csv::CsvError& error) {
@@ -192,6 +163,21 @@ void convert_csv_to_las(std::vector<std::string>& warnings) {
 }
 
 }  // namespace
+
+std::vector<std::string> converted_names(const csv::HeaderRows& header,
+                                         const std::string& in_path) {
+    std::vector<std::string> names;
+    for (std::string name : header.names) {
+        // Only the whole name: "CMD" is another channel, not a depth.
+        if (name == "MD") name = "DEPT";
+        if (name.empty()) {
+            throw Failure(in_path + ": line 1: column " + std::to_string(names.size() + 1) +
+                          " has no name");
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
 
 int ftype_csv() {
     try {

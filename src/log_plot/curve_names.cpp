@@ -3,6 +3,9 @@
 #include <QString>
 #include <algorithm>
 
+#include "failure.h"
+#include "las.h"
+
 namespace {
 
 std::string upper_cased(const std::string& text) {
@@ -89,4 +92,9 @@ CurveSelection select_curve_names(const std::vector<std::string>& mnemonics,
         if (std::find(keep.begin(), keep.end(), mnemonics[i]) != keep.end()) out.kept.push_back(i);
     }
     return out;
+}
+
+const las::Curve& curve_or_fail(const las::LasLog& log, const std::string& mnemonic) {
+    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
+    return log.curve(mnemonic);
 }

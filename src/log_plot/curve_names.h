@@ -6,11 +6,20 @@
 #include <string>
 #include <vector>
 
+namespace las {
+class LasLog;
+struct Curve;
+}  // namespace las
+
 // The mnemonic among `mnemonics` (file order) that `name` stands for: the one equal to it, else
 // the one whose upper-cased form equals it; of two or more such, the first, with a warning added
 // to `warnings`. Empty when none.
 std::string find_curve(const std::vector<std::string>& mnemonics, const std::string& name,
                        std::vector<std::string>& warnings);
+
+// The curve of that exact mnemonic. Throws Failure whose one argument is the mnemonic when the
+// log lacks it: the plot's report of a channel that isn't there.
+const las::Curve& curve_or_fail(const las::LasLog& log, const std::string& mnemonic);
 
 // The curves that a plot keeps.
 struct CurveSelection {

@@ -9,6 +9,7 @@
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
+#include "curve_names.h"
 #include "end_labels.h"
 #include "failure.h"
 #include "figure.h"
@@ -18,11 +19,6 @@
 #include "track_samples.h"
 
 namespace {
-
-const std::vector<double>& curve_values(const las::LasLog& log, const std::string& mnemonic) {
-    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
-    return log.curve(mnemonic).values;
-}
 
 // Rows of the depth axis for the line reduction: a little finer than the JPEG's pixel rows
 // (the axis spans some 1300 of its 1600), so the reduced line looks the same there.
@@ -202,8 +198,8 @@ void draw_track(QCPAxisRect& rect, const FigureInput& input, const TrackLook& lo
     // curves, the scale, the depth limits, the horizontal limits.
     const bool both_curves = track.chan1 != track.chan2;
     const std::vector<double>* chan1 =
-        both_curves ? &curve_values(*input.log, track.chan1) : nullptr;
-    const std::vector<double>& chan2 = curve_values(*input.log, track.chan2);
+        both_curves ? &curve_or_fail(*input.log, track.chan1).values : nullptr;
+    const std::vector<double>& chan2 = curve_or_fail(*input.log, track.chan2).values;
     if (track.scale != "linear" && track.scale != "log") {
         throw Failure(name + ": '" + track.scale +
                       "' is not a valid scale; the scales are 'linear' and 'log'");

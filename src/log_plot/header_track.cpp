@@ -7,6 +7,7 @@
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
+#include "curve_names.h"
 #include "failure.h"
 #include "figure.h"
 #include "figure_track.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int depth_rows = 1400;
 constexpr int header_row_height = 20;
 constexpr int header_padding = 4;
-
-const std::vector<double>& curve_values(const las::LasLog& log, const std::string& mnemonic) {
-    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
-    return log.curve(mnemonic).values;
-}
 
 bool fixed_range(const std::string& type) {
     return type == "res" || type == "gamma" || type == "user";
@@ -238,8 +234,8 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
     const std::string name = "Track " + std::to_string(index + 1);
     const bool both = track.chan1 != track.chan2;
     // The checks in the classic figure's order: curves, scale, depth limits, horizontal limits.
-    if (both) curve_values(*input.log, track.chan1);
-    curve_values(*input.log, track.chan2);
+    if (both) curve_or_fail(*input.log, track.chan1);
+    curve_or_fail(*input.log, track.chan2);
     if (track.scale != "linear" && track.scale != "log") {
         throw Failure(name + ": '" + track.scale +
                       "' is not a valid scale; the scales are 'linear' and 'log'");
@@ -289,7 +285,8 @@ void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
 
     const std::vector<double>& depth_values = input.log->index().values;
     for (const CurveScale& scale : scales) {
-        add_curve(rect, depth_values, curve_values(*input.log, scale.mnemonic), depth, scale);
+        add_curve(rect, depth_values, curve_or_fail(*input.log, scale.mnemonic).values, depth,
+                  scale);
     }
 
     depth_axis.setRange(depth.lower, depth.upper);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "csv_conversion.h"
 #include "csv_reader.h"
 #include "las.h"
 
@@ -53,23 +54,13 @@ std::string first_two_lines(const fs::path& path) {
 }
 
 std::vector<CurveHeader> csv_curves(const fs::path& path) {
-    std::string text = first_two_lines(path);
-    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (pos >= text.size()) return {};
-    const std::string_view header = csv::next_line(text, pos);
-    const std::string_view units_row = pos < text.size() ? csv::next_line(text, pos) : "";
-    const std::vector<std::string_view> names = csv::split_fields(header);
-    const std::vector<std::string_view> units = csv::split_fields(units_row);
-
-    // The conversion's LAS file: the first column named DEPT (an exact "MD" renamed) first, the
-    // others in their columns' order, through LasLog so that a name given twice gets the suffix
-    // that the plot will see.
-    std::vector<std::string> renamed;
-    for (const std::string_view field : names) {
-        std::string name(csv::trim_blanks(field));
-        if (name.empty()) return {};  // the conversion refuses a column without a name
-        renamed.push_back(name == "MD" ? "DEPT" : std::move(name));
-    }
+    const std::string text = first_two_lines(path);
+    const csv::HeaderRows header = csv::read_header_rows(text);
+    if (header.lines == 0) return {};
+    // The conversion's LAS file: the first column named DEPT first, the others in their columns'
+    // order, through LasLog so that a name given twice gets the suffix that the plot will see. A
+    // column without a name, which the conversion refuses, throws.
+    const std::vector<std::string> renamed = converted_names(header, path.string());
     std::vector<std::size_t> order(renamed.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto depth = std::find(renamed.begin(), renamed.end(), "DEPT");
@@ -79,8 +70,7 @@ std::vector<CurveHeader> csv_curves(const fs::path& path) {
     }
     las::LasLog log;
     for (const std::size_t i : order) {
-        const std::string unit(i < units.size() ? csv::trim_blanks(units[i]) : std::string_view());
-        log.append_curve(renamed[i], {}, unit);
+        log.append_curve(renamed[i], {}, i < header.units.size() ? header.units[i] : std::string());
     }
     std::vector<CurveHeader> curves;
     for (const las::Curve& curve : log.curves()) {

@@ -3,20 +3,9 @@
 #include "curve_names.h"
 #include "phase_times.h"
 
-namespace {
-
-std::vector<std::string> mnemonics(const las::LasLog& log) {
-    std::vector<std::string> names;
-    names.reserve(log.curves().size());
-    for (const las::Curve& c : log.curves()) names.push_back(c.mnemonic);
-    return names;
-}
-
-}  // namespace
-
 std::set<std::string, std::less<>> curves_to_keep(const las::LasLog& header,
                                                   const std::vector<std::string>& plot_curves) {
-    const std::vector<std::string> names = mnemonics(header);
+    const std::vector<std::string> names = header.mnemonics();
     std::set<std::string, std::less<>> keep;
     for (std::size_t i : select_curve_names(names, plot_curves).kept) keep.insert(names[i]);
     return keep;
@@ -32,7 +21,7 @@ las::LasLog read_kept(const std::string& filename, const std::vector<std::string
     try {
         const las::LasLog header = las::read_las_header(filename);
         options.keep = curves_to_keep(header, plot_curves);
-        names = mnemonics(header);
+        names = header.mnemonics();
     } catch (const las::LasError&) {
         options.keep.reset();
         return las::read_las(filename, options);
@@ -40,7 +29,7 @@ las::LasLog read_kept(const std::string& filename, const std::vector<std::string
     las::LasLog log = las::read_las(filename, options);
     // Sections after the data (a file may define its curves there) make the two reads differ:
     // the keep set was made for other curves.
-    if (mnemonics(log) == names) return log;
+    if (log.mnemonics() == names) return log;
     warnings.clear();
     options.keep.reset();
     return las::read_las(filename, options);

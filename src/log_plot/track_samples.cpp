@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "curve_names.h"
 #include "failure.h"
 #include "figure.h"
 #include "las.h"
@@ -38,8 +39,7 @@ AxisEnds shown_ends(const las::LasLog& log, const TrackSpec& track, const TrackS
     if (log_scale && (scale.axis_min <= 0.0 || scale.axis_max <= 0.0)) {
         const std::vector<double>& depth = log.index().values;
         for (const std::string& name : drawn_channels(track)) {
-            if (!log.has_curve(name)) throw Failure(name);
-            const double found = smallest_positive(depth, log.curve(name).values, window);
+            const double found = smallest_positive(depth, curve_or_fail(log, name).values, window);
             if (found < smallest || std::isnan(smallest)) smallest = found;
         }
     }

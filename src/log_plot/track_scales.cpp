@@ -23,23 +23,11 @@ namespace {
 constexpr double scan_min_start = 1000000.0;
 constexpr double scan_max_start = 0.0;
 
-const las::Curve& curve_or_fail(const las::LasLog& log, const std::string& mnemonic) {
-    if (!log.has_curve(mnemonic)) throw Failure(mnemonic);
-    return log.curve(mnemonic);
-}
-
-std::vector<std::string> mnemonics_of(const las::LasLog& log) {
-    std::vector<std::string> names;
-    names.reserve(log.curves().size());
-    for (const auto& curve : log.curves()) names.push_back(curve.mnemonic);
-    return names;
-}
-
 // Keeps the depth curves and the requested names; removes the rest in file order. Returns the
 // depth curve's mnemonic, empty when the log has none.
 std::string select_curves(las::LasLog& log, const std::vector<std::string>& plot_curves,
                           std::vector<std::string>& warnings) {
-    const std::vector<std::string> names = mnemonics_of(log);
+    const std::vector<std::string> names = log.mnemonics();
     CurveSelection selection = select_curve_names(names, plot_curves);
     warnings.insert(warnings.end(), selection.warnings.begin(), selection.warnings.end());
 
@@ -68,7 +56,7 @@ std::string select_curves(las::LasLog& log, const std::vector<std::string>& plot
 // failure names it.
 TrackSpec with_log_names(const las::LasLog& log, TrackSpec track,
                          std::vector<std::string>& warnings) {
-    const std::vector<std::string> names = mnemonics_of(log);
+    const std::vector<std::string> names = log.mnemonics();
     for (std::string* chan : {&track.chan1, &track.chan2}) {
         std::string found = find_curve(names, *chan, warnings);
         if (!found.empty()) *chan = std::move(found);

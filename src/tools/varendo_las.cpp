@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "las.h"
-#include "las_text.h"
 
 namespace {
 

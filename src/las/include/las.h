@@ -69,6 +69,8 @@ class LasLog {
 
     // ---- curves ----
     const std::vector<Curve>& curves() const { return curves_; }
+    // The curves' mnemonics in file order, the depth index first.
+    std::vector<std::string> mnemonics() const;
     // Depth samples: the size of every curve's values, but for the curves that a read left out
     // (ReadOptions::keep), which have none.
     std::size_t row_count() const { return curves_.empty() ? 0 : rows_; }
@@ -125,5 +127,8 @@ LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions
 // period or a line break or starting with ~ or #, a unit with a blank inside.
 void write_las(const LasLog& log, const std::filesystem::path& path);
 std::string format_las(const LasLog& log);
+// A value as the writer writes it: the shortest text that reads back as the same double ("0.5",
+// "1e+16", "-999.25").
+std::string format_number(double value);
 
 }  // namespace las

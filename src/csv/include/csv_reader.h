@@ -1,6 +1,7 @@
 // A small reader of comma-separated logs: a header line of column names, then one row of numbers
 // per line. Cells are not quoted; blanks around a name or a number are not part of it; an empty
-// cell is a missing value (NaN). Lines end in CR LF, LF or CR.
+// cell is a missing value (NaN). Lines end in CR LF, LF or CR. Knows nothing of LAS, of the plot
+// engine or of Qt.
 #pragma once
 
 #include <cstddef>
@@ -83,6 +84,17 @@ class Table {
 Table read_csv(const std::filesystem::path& path);
 // The same for text in memory; `name` stands for the file in messages.
 Table parse_csv(std::string_view text, std::string_view name);
+
+// The two lines at the top of a log written by hand or by a spreadsheet: the channel names, then
+// their units; the data rows follow. Each cell without the blanks around it; a UTF-8 byte order
+// mark before the names is skipped.
+struct HeaderRows {
+    std::size_t lines = 0;           // how many of the two lines the text holds: 0, 1 or 2
+    std::vector<std::string> names;  // one per field of the first line (an empty line has one)
+    std::vector<std::string> units;  // one per field of the second line; none without one
+    std::string_view data;           // the text after the units row, as it stands
+};
+HeaderRows read_header_rows(std::string_view text);
 
 // A whole file as bytes. Throws CsvError naming the file and the system's reason.
 std::string read_text_file(const std::filesystem::path& path);
