@@ -20,9 +20,9 @@
 
 #include "config_store.h"
 #include "csv_reader.h"
-#include "figure.h"
 #include "las.h"
 #include "log_plot.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 #include "whole_file.h"
 

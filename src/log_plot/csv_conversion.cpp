@@ -193,21 +193,6 @@ void convert_csv_to_las(std::vector<std::string>& warnings) {
 
 }  // namespace
 
-int ftype_csv() {
-    try {
-        std::vector<std::string> warnings;
-        convert_csv_to_las(warnings);
-        // On standard error, as the LAS reader's warnings: standard output keeps the job's
-        // console lines alone.
-        if (!warnings.empty()) {
-            std::cout.flush();
-            for (const auto& w : warnings) std::cerr << "warning: " << w << '\n';
-        }
-    } catch (...) {
-        const Failure failure = current_failure();
-        std::cout << "CSV Error" << std::endl;
-        std::cout << failure.arg_list() << std::endl;
-        return 1;
-    }
-    return ftype_las("CSV");
+void convert_csv_input(std::vector<std::string>& warnings) {
+    convert_csv_to_las(warnings);
 }

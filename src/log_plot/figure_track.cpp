@@ -11,7 +11,7 @@
 #include "axis_tickers.h"
 #include "end_labels.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"

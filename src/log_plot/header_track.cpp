@@ -8,7 +8,7 @@
 #include "axis_ends.h"
 #include "axis_tickers.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "figure_track.h"
 #include "las.h"
 #include "line_reduction.h"

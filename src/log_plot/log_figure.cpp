@@ -8,10 +8,9 @@
 
 #include "curve_shades.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "figure_track.h"
 #include "legend_placement.h"
-#include "log_plot.h"
 
 namespace {
 
@@ -123,7 +122,7 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
     figure->addLayer(QStringLiteral("curves"), figure->layer(QStringLiteral("axes")),
                      QCustomPlot::limAbove);
 
-    auto* title = new QCPTextElement(figure.get(), QString::fromStdString(log_plot_get_version()),
+    auto* title = new QCPTextElement(figure.get(), QString::fromStdString(input.title),
                                      figure_font(16));
     title->setMargins(QMargins(0, 8, 0, 0));
     figure->plotLayout()->addElement(0, 0, title);

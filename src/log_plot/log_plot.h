@@ -1,7 +1,9 @@
-// The log plot engine: from the settings to the finished plot files.
+// The log plot engine: from the settings to the finished plot files. The jobs' outcomes as
+// values: plot_job.h.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ConfigStore;
 
@@ -19,3 +21,7 @@ int ftype_las(const std::string& type);
 // Converts the CSV input named by the settings into a LAS file beside it, then plots that.
 // Returns 0, or 1 after the failure has been reported on standard output.
 int ftype_csv();
+
+// The conversion alone: the CSV input named by the settings into a LAS file beside it, its
+// warnings added to `warnings`. Throws Failure (or another exception) naming the file and line.
+void convert_csv_input(std::vector<std::string>& warnings);

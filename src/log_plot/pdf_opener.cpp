@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "failure.h"
-#include "figure.h"
+#include "pdf_opener.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
 
 DepthWindow depth_window(double first, double second) {

@@ -7,7 +7,7 @@
 
 #include "end_labels.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
 #include "track_samples.h"
 
