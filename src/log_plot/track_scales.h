@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "range_number.h"
 #include "track_spec.h"
 
 namespace las {
@@ -40,10 +41,6 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
 // The figure's input of the first phase's result; the rest of it is the caller's to fill in.
 FigureInput figure_input_of(const las::LasLog& log, const TrackScales& scales,
                             double user_depth_min, double user_depth_max);
-
-// A number as the range lines write it: shortest round-trip digits, ".0" on whole values,
-// an exponent ("1e+16", "1e-05") from 1e16 up and below 1e-4.
-std::string format_range_number(double value);
 
 // Powers of ten from 1 upward that are smaller than axis_max. Only finite powers count, so an
 // axis_max of +infinity gives the 309 powers 1 to 1e308, and NaN gives none.

@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "las.h"
+#include "range_number.h"
 #include "track_samples.h"
 
 namespace {
