@@ -122,8 +122,8 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
     figure->addLayer(QStringLiteral("curves"), figure->layer(QStringLiteral("axes")),
                      QCustomPlot::limAbove);
 
-    auto* title = new QCPTextElement(figure.get(), QString::fromStdString(input.title),
-                                     figure_font(16));
+    auto* title =
+        new QCPTextElement(figure.get(), QString::fromStdString(input.title), figure_font(16));
     title->setMargins(QMargins(0, 8, 0, 0));
     figure->plotLayout()->addElement(0, 0, title);
 
