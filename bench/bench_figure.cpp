@@ -18,6 +18,7 @@
 #include "figure.h"
 #include "las.h"
 #include "log_figure.h"
+#include "pdf_opener.h"
 
 namespace fs = std::filesystem;
 

@@ -19,6 +19,8 @@
 
 #include "figure.h"
 #include "las.h"
+#include "pdf_opener.h"
+#include "track_scales.h"
 
 namespace fs = std::filesystem;
 

@@ -293,4 +293,43 @@ TEST(BatchReport, TakesPathsAndFailureTextsFromAJobsOutput) {
     }
 }
 
+// A worker's result crosses the result pipe whole, whatever bytes its paths and failure text
+// hold; a line of the exit status alone is a result without fields; any other line is none.
+TEST(BatchResults, RecordsKeepEveryByteOfAResult) {
+    const batch::JobResult results[] = {
+        {0, "output_files/1/w_summary.jpg", "output_files/1/w_summary.pdf", ""},
+        {1, "", "", "'input_files/a\nb.las: no such file'"},
+        {1, "", "", "tab\there, back\\slash, \\n is no line end\\"},
+        {0, std::string("caf\xe9\0.jpg", 9), "x\r\n.pdf", ""},
+        {2, "", "", "\tTXT : file type not implemented!"},
+        {-1, "", "", ""},
+    };
+    for (const auto& r : results) {
+        const std::string line = batch::result_record(r);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        const auto read = batch::read_result_record(line);
+        ASSERT_TRUE(read && read->result) << line;
+        EXPECT_EQ(read->exit_code, r.exit_code) << line;
+        EXPECT_EQ(read->result->exit_code, r.exit_code) << line;
+        EXPECT_EQ(read->result->jpg, r.jpg) << line;
+        EXPECT_EQ(read->result->pdf, r.pdf) << line;
+        EXPECT_EQ(read->result->failure, r.failure) << line;
+    }
+    const auto alone = batch::read_result_record("3");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->exit_code, 3);
+    EXPECT_FALSE(alone->result);
+    for (const char* bad :
+         {"", "x", "0\tjpg", "0\ta\tb\tc\td", "0\ta\tb\tc\\q", "0\ta\tb\tc\\", "0 \ta\tb\tc"}) {
+        EXPECT_FALSE(batch::read_result_record(bad)) << bad;
+    }
+
+    // A job that sent its result is not read from its console lines.
+    batch::JobOutcome sent;
+    sent.exit_code = 1;
+    sent.out = "Config File Error !\n\n\tMissing Argument : 'x'\n\nError!\n";
+    sent.failure = "'a\nb'";
+    EXPECT_EQ(batch::failure_text(sent), "'a\nb'");
+}
+
 }  // namespace

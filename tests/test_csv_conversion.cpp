@@ -20,10 +20,10 @@
 
 #include "config_store.h"
 #include "csv_reader.h"
-#include "figure.h"
 #include "las.h"
 #include "log_listing.h"
 #include "log_plot.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 #include "whole_file.h"
 

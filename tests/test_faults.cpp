@@ -21,9 +21,9 @@
 
 #include "atomic_file.h"
 #include "config_store.h"
-#include "figure.h"
 #include "log_plot.h"
 #include "main_window.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 #include "whole_file.h"
 

@@ -32,6 +32,9 @@
 #include "line_reduction.h"
 #include "log_figure.h"
 #include "log_plot.h"
+#include "output_files.h"
+#include "pdf_opener.h"
+#include "plot_job.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -25,6 +25,7 @@
 #include "las.h"
 #include "log_figure.h"
 #include "log_plot.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 #include "well_block.h"
 

@@ -22,8 +22,8 @@
 #include "config_store.h"
 #include "failure.h"
 #include "failure_dialog.h"
-#include "figure.h"
 #include "main_window.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -227,6 +227,29 @@ TEST_F(VarendoPlot, ReportHasALinePerInputAndTheFailure) {
     EXPECT_NE(r.out.find("\tMissing Argument : " + failed.failure + "\n"), std::string::npos);
 }
 
+// A CSV input that fails its conversion: its report line carries the conversion's own text, the
+// one that its console lines show after "CSV Error".
+TEST_F(VarendoPlot, ReportCarriesAFailedConversionsText) {
+    set_setting("type = las", "type = csv");
+    fs::create_directory("output_files");  // where the conversion keeps its temporary copy
+    const std::string head = "DEPT,GR,RT,RXO,CALI\nM,GAPI,OHMM,OHMM,IN\n";
+    write_file("input_files/good.csv", head + "1000,50,10,5,8.5\n1001,60,20,6,8.5\n");
+    write_file("input_files/bad.csv", head + "1000,50,10,5,8.5\n10x1,60,20,6,8.5\n");
+    const CommandRun r = run({"-j", "2", "--report", "r.csv", "good.csv", "bad.csv"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    const auto records = report_of("r.csv");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records.at("good.csv").status, "ok");
+    const auto& failed = records.at("bad.csv");
+    EXPECT_EQ(failed.status, "failed");
+    EXPECT_EQ(failed.jpg, "");
+    const std::string sep(1, fs::path::preferred_separator);
+    EXPECT_TRUE(failed.failure.starts_with("(\"input_files" + sep + "bad.csv: line 4: "))
+        << failed.failure;
+    EXPECT_NE(r.out.find("CSV Error\n" + failed.failure + "\nError!\n"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(VarendoPlot, FilesFromAListOrStandardInput) {
     write_file("list.txt", "# survey\n\nother.las\n  \n# well.las\nnope.las\n");
     CommandRun r = run({"--files-from", "list.txt", "well.las"});

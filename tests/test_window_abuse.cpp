@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "config_store.h"
-#include "figure.h"
 #include "main_window.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "failure_dialog.h"
-#include "figure.h"
 #include "main_window.h"
+#include "pdf_opener.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 // The batch runner of varendo-plot: many inputs plotted by a pool of worker processes, with a
 // list of inputs, a check that no two jobs write the same file, shards for many machines, a CSV
-// record of the run and progress on standard error.
+// record of the run and progress on standard error. Each worker tells what its job did on a
+// result pipe (JobResult); the runner reads no console text of its own workers.
 #pragma once
 
 #include <functional>
@@ -76,21 +77,44 @@ struct JobOutcome {
     int signal = 0;        // the signal that ended the job's process, 0 when it ended by itself
     std::string out;       // standard output, exactly as the job printed it
     std::string err;       // standard error
-    std::string jpg, pdf;  // the files written, as printed; empty unless the job succeeded
+    std::string jpg, pdf;  // the files written; empty unless the job succeeded
+    // The failure text that the job sent with its result (JobResult); nothing when it sent only
+    // its exit status or died first.
+    std::optional<std::string> failure;
     double seconds = 0.0;
 };
-// The two paths that a successful job prints last, when it printed them.
+// For a job that sent no files: the two paths that a successful job prints last, when it
+// printed them.
 void take_output_paths(JobOutcome& outcome);
-// The failure text of a job: its report line, the argument text or list of the job's failure
-// report, "ended by signal N" for a crash.
+// The failure text of a job: "ended by signal N" for a crash, else the text it sent. A job that
+// sent none is read from what it printed: its report line, the argument text or list of the
+// job's failure report, its last line, "exit status N".
 std::string failure_text(const JobOutcome& outcome);
 
 // ---- Running
 
+// What a worker's job did, as it tells the runner.
+struct JobResult {
+    int exit_code = 0;
+    std::string jpg, pdf;  // the files written
+    std::string failure;   // the failure text for the report; empty when it didn't fail
+};
+// One line of the result pipe: the exit status, then the other fields, each after a tab, with
+// backslash, tab and line end written as "\\", "\t" and "\n". Any other byte passes as it is.
+std::string result_record(const JobResult& result);
+// A line of the result pipe without its line end. A line of the exit status alone (a worker that
+// says no more) gives no fields; nothing for a line that isn't a record.
+struct ReadRecord {
+    int exit_code = 1;
+    std::optional<JobResult> result;  // the whole result, when the line carried its fields
+};
+std::optional<ReadRecord> read_result_record(std::string_view line);
+
 // The worker side: reads input names (each ended by a NUL) from `in_fd`, runs `job` for each and
-// writes its exit status as a line to `result_fd` after flushing standard output and error.
-// Returns when `in_fd` ends.
-int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::string& file)>& job);
+// writes its result record (result_record) to `result_fd` after flushing standard output and
+// error. Returns when `in_fd` ends.
+int serve_jobs(int in_fd, int result_fd,
+               const std::function<JobResult(const std::string& file)>& job);
 
 // The file descriptor on which a worker reports its results (its input names come on standard
 // input).

@@ -7,18 +7,13 @@
 #include <unordered_set>
 
 #include "batch.h"
-#include "figure.h"
-#include "shared_rules.h"
+#include "output_names.h"
 
 namespace fs = std::filesystem;
 
 namespace batch {
 
 namespace {
-
-// The folders that the Plot press fixes.
-const std::string input_folder = "input_files";
-const std::string output_folder = "output_files";
 
 std::optional<unsigned> whole_number(std::string_view text) {
     unsigned n = 0;
@@ -93,15 +88,16 @@ std::vector<std::string> shard_of(std::vector<std::string> files, Shard shard) {
 }
 
 std::vector<std::string> planned_writes(const std::string& file, const std::string& input_type) {
-    // The plot job's output base, then the figure's names inside the stamp folder.
-    const fs::path base(replace_all(path_text(output_folder, file), ".las", ""));
+    // The plot job's output base, then the figure's names inside the stamp folder; the folders
+    // are those that the Plot press fixes.
+    const fs::path base(output_base(press::output_folder, file));
     const std::string in_stamp = (base.parent_path() / "<stamp>" / base.filename()).string();
     std::vector<std::string> writes = {output_name(in_stamp, ".jpg"),
                                        output_name(in_stamp, ".pdf")};
     if (input_type == "CSV") {
         // The conversion's LAS file beside the input and its temporary copy.
-        writes.push_back(replace_all(path_text(input_folder, file), ".csv", ".las"));
-        writes.push_back(replace_all(path_text(output_folder, file), ".csv", "_mod.txt"));
+        writes.push_back(plotted_log_path(press::input_folder, file, input_type));
+        writes.push_back(replace_all(path_text(press::output_folder, file), ".csv", "_mod.txt"));
     }
     return writes;
 }

@@ -203,8 +203,9 @@ class Pool {
                 queue_.pop_front();
                 JobOutcome outcome;
                 outcome.exit_code = 1;
-                outcome.out = "varendo-plot: can't start a job for " + files_[index] + ": " +
-                              std::strerror(errno) + '\n';
+                outcome.failure = "varendo-plot: can't start a job for " + files_[index] + ": " +
+                                  std::strerror(errno);
+                outcome.out = *outcome.failure + '\n';
                 callbacks_.finished(index, std::move(outcome));
                 continue;
             }
@@ -277,18 +278,23 @@ class Pool {
         }
     }
 
-    // Completed result records: a job's exit status on a line.
+    // Completed result records, a line each (result_record).
     void take_results(Worker& w) {
         for (std::size_t end; (end = w.results.find('\n')) != std::string::npos;) {
-            int exit_code = 1;
-            if (std::sscanf(w.results.c_str(), "%d", &exit_code) != 1) exit_code = 1;
+            const std::optional<ReadRecord> record =
+                read_result_record(std::string_view(w.results).substr(0, end));
             w.results.erase(0, end + 1);
             // The worker flushed the job's output before it wrote the record.
             drain(w.out_fd, w.out);
             drain(w.err_fd, w.err);
             if (!w.job) continue;
             JobOutcome outcome;
-            outcome.exit_code = exit_code;
+            outcome.exit_code = record ? record->exit_code : 1;
+            if (record && record->result) {
+                outcome.jpg = record->result->jpg;
+                outcome.pdf = record->result->pdf;
+                outcome.failure = record->result->failure;
+            }
             const std::size_t index = close_job(w, outcome);
             // The next input goes out before this one is reported: the worker need not wait
             // for the report, and once a job is reported its worker holds the next one.

@@ -173,7 +173,7 @@ bool is_done(const JobRecord& record) {
 }
 
 void take_output_paths(JobOutcome& outcome) {
-    if (outcome.exit_code != 0 || outcome.signal != 0) return;
+    if (outcome.failure || outcome.exit_code != 0 || outcome.signal != 0) return;
     // The figure prints the JPEG's path, then the PDF's, as its last lines.
     const std::string& out = outcome.out;
     if (!out.ends_with(".pdf\n")) return;
@@ -189,6 +189,8 @@ void take_output_paths(JobOutcome& outcome) {
 
 std::string failure_text(const JobOutcome& outcome) {
     if (outcome.signal != 0) return "ended by signal " + std::to_string(outcome.signal);
+    if (outcome.failure && !outcome.failure->empty()) return *outcome.failure;
+    if (outcome.failure) return "exit status " + std::to_string(outcome.exit_code);
     const std::string& out = outcome.out;
     // The plot job's report: its argument text follows the heading.
     const std::string heading = "\tMissing Argument : ";

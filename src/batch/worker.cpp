@@ -54,7 +54,8 @@ std::optional<std::string> take_worker_settings() {
     return text;
 }
 
-int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::string& file)>& job) {
+int serve_jobs(int in_fd, int result_fd,
+               const std::function<JobResult(const std::string& file)>& job) {
     std::string pending;
     char buf[4096];
     for (;;) {
@@ -69,14 +70,14 @@ int serve_jobs(int in_fd, int result_fd, const std::function<int(const std::stri
         const std::string file = pending.substr(0, end);
         pending.erase(0, end + 1);
 
-        const int exit_code = job(file);
+        const JobResult result = job(file);
         // Everything the job printed reaches its pipes before the parent hears that it ended:
         // the parent then takes the rest of the pipes as this job's output.
         std::cout.flush();
         std::cerr.flush();
         std::fflush(stdout);
         std::fflush(stderr);
-        if (!write_all(result_fd, std::to_string(exit_code) + '\n')) return 1;
+        if (!write_all(result_fd, result_record(result) + '\n')) return 1;
     }
 }
 

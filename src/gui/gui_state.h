@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <string>
 #include <string_view>
+
+#include "press_form.h"
 
 namespace gui {
 
@@ -33,6 +36,11 @@ extern QPointer<QLineEdit> track2_scale_user_max_entry;
 extern QPointer<QLineEdit> depths_min_entry;
 extern QPointer<QLineEdit> depths_max_entry;
 extern QPointer<QLineEdit> msg_entry;
+
+// The form's fields in the order of press::form_fields, each a QComboBox or a QLineEdit.
+std::array<QWidget*, press::field_count> form_widgets();
+// A field's text: a list's shown text, a text field's text.
+QString widget_text(const QWidget* field);
 
 // The width a list needs to show `text` whole in its text field.
 int list_width_for(const QComboBox* list, const QString& text);

@@ -1,4 +1,5 @@
-// The settings window: its widgets on one grid, the logo, the form fill and quitting.
+// The settings window: its widgets on one grid, the logo, the form fill (the fields and their
+// cases from the Plot press's table, press_form.h) and quitting.
 #include "main_window.h"
 
 #include <QApplication>
@@ -325,6 +326,18 @@ std::string stored(const char* section, const char* key) {
     }
 }
 
+QString in_case(const QString& text, press::Case change) {
+    switch (change) {
+        case press::Case::upper:
+            return upper_case(text);
+        case press::Case::lower:
+            return lower_case(text);
+        case press::Case::kept:
+            break;
+    }
+    return text;
+}
+
 void show_text(QLineEdit* field, const std::string& value) {
     field->setText(to_q(value));
 }
@@ -368,33 +381,48 @@ void write_message(std::string_view text) {
     msg_entry->setEnabled(false);
 }
 
+std::array<QWidget*, press::field_count> form_widgets() {
+    return {type_combo_box,
+            input_file_entry,
+            index_chan_entry,
+            track1_scale_combo_box,
+            track1_type_combo_box,
+            track1_ch1_entry,
+            track1_ch2_entry,
+            track1_scale_user_min_entry,
+            track1_scale_user_max_entry,
+            track2_scale_combo_box,
+            track2_type_combo_box,
+            track2_ch1_entry,
+            track2_ch2_entry,
+            track2_scale_user_min_entry,
+            track2_scale_user_max_entry,
+            depths_min_entry,
+            depths_max_entry};
+}
+
+QString widget_text(const QWidget* field) {
+    if (const auto* list = qobject_cast<const QComboBox*>(field)) return list->currentText();
+    return static_cast<const QLineEdit*>(field)->text();
+}
+
 void set_gui_vals() {
-    show_text(type_combo_box, upper_case(to_q(stored("INPUT", "type"))));
-    show_text(input_file_entry, stored("INPUT", "file"));
-    show_text(index_chan_entry, stored("CURVES", "index"));
-
-    show_text(track1_scale_combo_box, to_q(stored("TRACK1", "scale")));
-    show_text(track1_type_combo_box, lower_case(to_q(stored("TRACK1", "type"))));
-    show_text(track1_ch1_entry, to_std(upper_case(to_q(stored("TRACK1", "chan1")))));
-    show_text(track1_ch2_entry, to_std(upper_case(to_q(stored("TRACK1", "chan2")))));
-    show_text(track1_scale_user_min_entry, stored("TRACK1", "usermin"));
-    show_text(track1_scale_user_max_entry, stored("TRACK1", "usermax"));
-
-    show_text(track2_scale_combo_box, to_q(stored("TRACK2", "scale")));
-    show_text(track2_type_combo_box, lower_case(to_q(stored("TRACK2", "type"))));
-    show_text(track2_ch1_entry, to_std(upper_case(to_q(stored("TRACK2", "chan1")))));
-    show_text(track2_ch2_entry, to_std(upper_case(to_q(stored("TRACK2", "chan2")))));
-    show_text(track2_scale_user_min_entry, stored("TRACK2", "usermin"));
-    show_text(track2_scale_user_max_entry, stored("TRACK2", "usermax"));
-
-    // The stored texts, not the upper-cased ones shown; in memory only.
-    config.set("CURVES", "c1", stored("TRACK1", "chan1"));
-    config.set("CURVES", "c2", stored("TRACK1", "chan2"));
-    config.set("CURVES", "c3", stored("TRACK2", "chan1"));
-    config.set("CURVES", "c4", stored("TRACK2", "chan2"));
-
-    show_text(depths_min_entry, stored("DEPTHS", "min"));
-    show_text(depths_max_entry, stored("DEPTHS", "max"));
+    const auto widgets = form_widgets();
+    for (std::size_t i = 0; i < press::field_count; ++i) {
+        const press::FormField& f = press::form_fields[i];
+        const QString text = in_case(to_q(stored(f.section, f.key)), f.shown);
+        if (auto* list = qobject_cast<QComboBox*>(widgets[i])) {
+            show_text(list, text);
+        } else {
+            show_text(static_cast<QLineEdit*>(widgets[i]), to_std(text));
+        }
+        if (i != press::track2_usermax) continue;
+        // The stored texts, not the upper-cased ones shown; in memory only.
+        for (std::size_t n = 0; n < press::curve_keys.size(); ++n) {
+            const press::FormField& channel = press::form_fields[press::curve_channels[n]];
+            config.set("CURVES", press::curve_keys[n], stored(channel.section, channel.key));
+        }
+    }
 }
 
 QWidget* build_main_window() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config_store.h"
+#include "output_names.h"
 
 class QPoint;
 class QRect;
@@ -18,8 +19,8 @@ namespace gui {
 inline constexpr int text_width = 25;        // characters of the ordinary text fields
 inline constexpr int message_width = 50;     // characters of msg_entry
 inline constexpr int input_file_width = 50;  // characters of input_file_entry
-inline constexpr const char* INPUT_DIR = "input_files";
-inline constexpr const char* OUTPUT_DIR = "output_files";
+inline constexpr const char* INPUT_DIR = press::input_folder;
+inline constexpr const char* OUTPUT_DIR = press::output_folder;
 
 // The program's settings for the whole run. The engine is handed a reference before each job.
 extern ConfigStore config;

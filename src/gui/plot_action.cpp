@@ -1,16 +1,19 @@
-// The Plot button: copy the form into the settings, check the two scales, save, run the job.
+// The Plot button: copy the form into the settings, check the two scales, save, run the job; the
+// fields, their save order and the checks are the Plot press's rules (press_form.h).
 #include <QGuiApplication>
 #include <exception>
 #include <iostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "failure_dialog.h"
 #include "gui_state.h"
 #include "log_plot.h"
 #include "main_window.h"
-#include "shared_rules.h"
+#include "output_names.h"
+#include "press_form.h"
 
 namespace gui {
 
@@ -58,61 +61,32 @@ std::string input_path() {
     return path_text(INPUT_DIR, config.get("INPUT", "file"));
 }
 
-std::string shown(const QComboBox* list) {
-    return to_std(list->currentText());
-}
-std::string typed(const QLineEdit* field) {
-    return to_std(field->text());
-}
-std::string upper(const QLineEdit* field) {
-    return to_std(upper_case(field->text()));
-}
-std::string lower(const QComboBox* list) {
-    return to_std(lower_case(list->currentText()));
-}
-
-// The 26 keys in their fixed order: a key that its section lacks is added at the section's end,
-// so this order decides where the first save puts the added keys.
-void copy_form_into_config() {
-    config.set("INPUT", "type", shown(type_combo_box));
-    config.set("INPUT", "directory", INPUT_DIR);
-    config.set("INPUT", "file", typed(input_file_entry));
-    config.set("OUTPUT", "directory", OUTPUT_DIR);
-    config.set("CURVES", "index", typed(index_chan_entry));
-    config.set("TRACKS", "number", "2");
-    config.set("TRACK1", "plots", "2");
-    config.set("TRACK1", "scale", lower(track1_scale_combo_box));
-    config.set("TRACK1", "type", shown(track1_type_combo_box));
-    config.set("TRACK1", "chan1", upper(track1_ch1_entry));
-    config.set("TRACK1", "chan2", upper(track1_ch2_entry));
-    config.set("TRACK1", "usermin", typed(track1_scale_user_min_entry));
-    config.set("TRACK1", "usermax", typed(track1_scale_user_max_entry));
-    config.set("TRACK2", "plots", "2");
-    config.set("TRACK2", "scale", lower(track2_scale_combo_box));
-    config.set("TRACK2", "type", shown(track2_type_combo_box));
-    config.set("TRACK2", "chan1", upper(track2_ch1_entry));
-    config.set("TRACK2", "chan2", upper(track2_ch2_entry));
-    config.set("TRACK2", "usermin", typed(track2_scale_user_min_entry));
-    config.set("TRACK2", "usermax", typed(track2_scale_user_max_entry));
-    config.set("DEPTHS", "min", typed(depths_min_entry));
-    config.set("DEPTHS", "max", typed(depths_max_entry));
-    config.set("CURVES", "c1", config.get("TRACK1", "chan1"));
-    config.set("CURVES", "c2", config.get("TRACK1", "chan2"));
-    config.set("CURVES", "c3", config.get("TRACK2", "chan1"));
-    config.set("CURVES", "c4", config.get("TRACK2", "chan2"));
+// The form's text of each field as the press saves it, in the field's `saved` case.
+press::FormTexts form_texts() {
+    press::FormTexts texts;
+    const auto& widgets = form_widgets();
+    for (std::size_t i = 0; i < press::field_count; ++i) {
+        const QString text = widget_text(widgets[i]);
+        switch (press::form_fields[i].saved) {
+            case press::Case::kept:
+                texts[i] = to_std(text);
+                break;
+            case press::Case::upper:
+                texts[i] = to_std(upper_case(text));
+                break;
+            case press::Case::lower:
+                texts[i] = to_std(lower_case(text));
+                break;
+        }
+    }
+    return texts;
 }
 
 // Both checks run; a second failure's message replaces the first's.
 bool scales_valid() {
-    bool valid = true;
-    for (const char* track : {"1", "2"}) {
-        const std::string scale = config.get(std::string("TRACK") + track, "scale");
-        if (scale != "log" && scale != "linear") {
-            write_message(std::string("Incorrect Track ") + track + " Scale: " + scale);
-            valid = false;
-        }
-    }
-    return valid;
+    const std::vector<std::string> refusals = press::scale_refusals(config);
+    for (const std::string& refusal : refusals) write_message(refusal);
+    return refusals.empty();
 }
 
 // Runs the job for `type` under a busy cursor; the window doesn't respond meanwhile anyway.
@@ -142,7 +116,7 @@ void plot_button_clicked() {
     ConsoleCopy console;
     const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
-        copy_form_into_config();
+        press::save_form(config, form_texts());
     } catch (const ConfigMissing& missing) {
         // Only OUTPUT or TRACKS can be missing here: the form fill has read the other sections.
         console_line("config.txt has no section [" + missing.name() +
@@ -184,11 +158,11 @@ void plot_button_clicked() {
     log_plot_set_config(config);
 
     const std::string type = config.get("INPUT", "type");
-    if (type == "LAS" || type == "CSV") {
+    if (press::plotted_type(type)) {
         if (!run_job(type)) show_failure(input_path() + " could not be plotted.", console);
     } else {
         console_line("");
-        console_line("\t" + type + " : file type not implemented!");
+        console_line(press::type_refusal(type));
         console_line("");
         show_failure(input_path() + " was not plotted.", console);
     }

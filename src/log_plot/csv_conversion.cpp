@@ -1,4 +1,4 @@
-// The conversion of a comma-separated log into a LAS file beside it, followed by its plot.
+// The conversion of a comma-separated log into a LAS file beside it.
 //
 // Input: a header line of channel names, a units row, then data rows. The depth channel is the
 // column named "DEPT", or "MD" (renamed to "DEPT"). A temporary copy without the units row goes
@@ -179,21 +179,6 @@ std::vector<std::string> converted_names(const csv::HeaderRows& header,
     return names;
 }
 
-int ftype_csv() {
-    try {
-        std::vector<std::string> warnings;
-        convert_csv_to_las(warnings);
-        // On standard error, as the LAS reader's warnings: standard output keeps the job's
-        // console lines alone.
-        if (!warnings.empty()) {
-            std::cout.flush();
-            for (const auto& w : warnings) std::cerr << "warning: " << w << '\n';
-        }
-    } catch (...) {
-        const Failure failure = current_failure();
-        std::cout << "CSV Error" << std::endl;
-        std::cout << failure.arg_list() << std::endl;
-        return 1;
-    }
-    return ftype_las("CSV");
+void convert_csv_input(std::vector<std::string>& warnings) {
+    convert_csv_to_las(warnings);
 }

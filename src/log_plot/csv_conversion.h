@@ -1,5 +1,5 @@
-// The conversion's naming of a CSV log's curves, shared with the listing of a log's curves for
-// the window's completion so that both name them alike.
+// The conversion of the CSV input into a LAS file beside it, and its naming of a CSV log's
+// curves, which the listing of a log's curves for the window's completion shares.
 #pragma once
 
 #include <string>
@@ -13,3 +13,7 @@ struct HeaderRows;
 // gives it, but an exact "MD", which becomes "DEPT". Throws Failure naming `in_path`, line 1 and
 // the column's position for a column without a name.
 std::vector<std::string> converted_names(const csv::HeaderRows& header, const std::string& in_path);
+
+// The conversion alone: the CSV input named by the settings into a LAS file beside it, its
+// warnings added to `warnings`. Throws Failure (or another exception) naming the file and line.
+void convert_csv_input(std::vector<std::string>& warnings);

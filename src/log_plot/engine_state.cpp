@@ -2,11 +2,12 @@
 #include "config_store.h"
 #include "failure.h"
 #include "log_plot.h"
+#include "product_title.h"
 #include "shared_rules.h"
 
 namespace {
 
-const std::string version_str = "Varendo Version 4.0";
+const std::string version_str = product_title;
 const ConfigStore* config = nullptr;  // not owned: the window side owns the one store
 
 }  // namespace

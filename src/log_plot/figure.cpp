@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "figure_style.h"
 #include "log_figure.h"
+#include "output_files.h"
+#include "pdf_opener.h"
 #include "phase_times.h"
 
-void draw_log_figure(const FigureInput& input) {
+FigureFiles draw_log_figure(const FigureInput& input) {
     phase_times::mark("scales");
     // The figure is released when it has been written, and also when a step fails.
     std::unique_ptr<QCustomPlot> figure = build_figure(input, "ornel.png");
@@ -26,4 +29,5 @@ void draw_log_figure(const FigureInput& input) {
     phase_times::mark("figure released");
 
     open_pdf(std::filesystem::absolute(pdf_out).string());
+    return {jpg_out, pdf_out};
 }

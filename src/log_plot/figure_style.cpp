@@ -6,7 +6,7 @@
 
 #include "config_store.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "header_figure.h"
 #include "log_figure.h"
 #include "shared_rules.h"

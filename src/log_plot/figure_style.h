@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "figure_input.h"
+
 class ConfigStore;
 class QCustomPlot;
-struct FigureInput;
-
-enum class FigureStyle { classic, header };
 
 // What the [FIGURE] section asks for.
 struct FigureSettings {

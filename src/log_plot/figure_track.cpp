@@ -12,7 +12,7 @@
 #include "curve_names.h"
 #include "end_labels.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"

@@ -6,11 +6,10 @@
 
 #include "curve_shades.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "figure_track.h"
 #include "header_track.h"
 #include "log_figure.h"
-#include "log_plot.h"
 #include "well_block.h"
 
 namespace {
@@ -126,8 +125,8 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
         for (QCPAxis* axis : rects[i]->axes()) axis->setPadding(6);
     }
 
-    auto* footer = new QCPTextElement(figure.get(), QString::fromStdString(log_plot_get_version()),
-                                      figure_font(8));
+    auto* footer =
+        new QCPTextElement(figure.get(), QString::fromStdString(input.title), figure_font(8));
     footer->setTextColor(QColor(0x55, 0x55, 0x55));
     footer->setTextFlags(Qt::AlignRight | Qt::AlignVCenter);
     footer->setMargins(QMargins(0, 0, edge, 2));

@@ -9,7 +9,7 @@
 #include "axis_tickers.h"
 #include "curve_names.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "figure_track.h"
 #include "las.h"
 #include "line_reduction.h"

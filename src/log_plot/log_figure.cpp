@@ -8,10 +8,9 @@
 
 #include "curve_shades.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "figure_track.h"
 #include "legend_placement.h"
-#include "log_plot.h"
 
 namespace {
 
@@ -122,8 +121,8 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
     // line at either end alike; the legends stay above them.
     add_curve_layer(*figure);
 
-    auto* title = new QCPTextElement(figure.get(), QString::fromStdString(log_plot_get_version()),
-                                     figure_font(16));
+    auto* title =
+        new QCPTextElement(figure.get(), QString::fromStdString(input.title), figure_font(16));
     title->setMargins(QMargins(0, 8, 0, 0));
     figure->plotLayout()->addElement(0, 0, title);
 

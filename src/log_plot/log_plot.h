@@ -1,4 +1,5 @@
-// The log plot engine: from the settings to the finished plot files.
+// The log plot engine: from the settings to the finished plot files. The jobs' outcomes as
+// values: plot_job.h.
 #pragma once
 
 #include <string>

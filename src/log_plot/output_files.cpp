@@ -1,10 +1,12 @@
+// The time-stamped output folder of a plot.
+#include "output_files.h"
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "failure.h"
-#include "figure.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +37,4 @@ std::string create_output_directory(const std::string& outfile) {
         throw Failure("can't create the folder " + platform_text(folder) + ": " + error.message());
     }
     return platform_text(folder / base.filename());
-}
-
-std::string output_name(const std::string& base_path, const std::string& suffix) {
-    const fs::path base(base_path);
-    std::string name = base.filename().string() + "_summary";
-    // The suffix runs from the last dot, unless that dot starts the name (".well").
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot != 0) name.erase(dot);
-    name += suffix;
-    return platform_text(base.parent_path() / name);
 }

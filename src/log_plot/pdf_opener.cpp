@@ -1,10 +1,11 @@
+#include "pdf_opener.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QUrl>
 #include <utility>
 
 #include "failure.h"
-#include "figure.h"
 
 namespace {
 

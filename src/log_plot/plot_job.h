@@ -1,10 +1,13 @@
-// The plot request that the plot job builds from the engine's settings.
+// The plot job: the settings become a plot request, the log is read and plotted, and what the
+// job did comes back as a value from which its console report is printed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "track_scales.h"
+#include "figure.h"
+#include "track_spec.h"
 
 // The seven arguments of plot_log, in its order.
 struct PlotRequest {
@@ -20,3 +23,32 @@ struct PlotRequest {
 // Reads every setting of the request in the job's order; `type` "CSV" names the LAS file
 // converted from a CSV input. Throws at the first setting that is missing or unreadable.
 PlotRequest read_plot_request(const std::string& type);
+
+// Reads the LAS file, works out both tracks and draws them (figure.h). Returns the files
+// written; nothing when the track count isn't 2 (after its line). Throws on failure.
+std::optional<FigureFiles> plot_log(const std::string& filename, const std::string& out_file,
+                                    double user_depth_min, double user_depth_max,
+                                    const std::vector<std::string>& plot_curves,
+                                    const std::string& tracks,
+                                    const std::vector<TrackSpec>& track_list);
+
+// What one job did. The range lines, the warnings and the two paths are printed as the job goes
+// (a job that dies on the way still shows how far it got); the failure's report is printed
+// from this value (print_report).
+struct PlotOutcome {
+    enum class Failed { no, plot, conversion };
+    Failed failed = Failed::no;
+    // The failure as the report names it: the plot's argument text ("'GRX'"), the conversion's
+    // argument list ("('input_files/w.csv: line 7: ...',)").
+    std::string failure;
+    FigureFiles files;  // both empty unless the job wrote them
+};
+
+// The job of a LAS input; `type` "CSV" plots the LAS file converted from a CSV input.
+PlotOutcome plot_las_job(const std::string& type);
+// Converts the CSV input named by the settings into a LAS file beside it, then plots that.
+PlotOutcome plot_csv_job();
+
+// The failure's report on standard output ("Config File Error !" and the argument text, or
+// "CSV Error" and the argument list), flushed; nothing for a job that didn't fail.
+void print_report(const PlotOutcome& outcome);

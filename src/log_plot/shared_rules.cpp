@@ -4,7 +4,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "failure.h"
@@ -113,19 +112,4 @@ long long read_whole_number(std::string_view text) {
         return negative ? LLONG_MIN : LLONG_MAX;
     }
     return negative ? -value : value;
-}
-
-std::string path_text(const std::string& folder, const std::string& name) {
-    if (name.empty()) return folder;
-    return (std::filesystem::path(folder) / name).string();
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) return text;
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return text;
 }

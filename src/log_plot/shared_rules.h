@@ -1,9 +1,11 @@
-// Rules that several parts of the engine share: the engine's settings, reading numbers from
-// settings texts, and joining a folder and a name into a path text.
+// Rules that several parts of the engine share: the engine's settings and reading numbers from
+// settings texts. Paths and names come from the Plot press's rules (output_names.h).
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "output_names.h"
 
 class ConfigStore;
 
@@ -17,10 +19,3 @@ std::string engine_setting(std::string_view section, std::string_view key);
 double read_number(std::string_view text);
 // The whole text must be an optional sign and decimal digits, blanks around it allowed.
 long long read_whole_number(std::string_view text);
-
-// folder and name joined with the platform's separator; an empty name gives the folder, an
-// absolute name stands alone.
-std::string path_text(const std::string& folder, const std::string& name);
-
-// Every occurrence of `from` in `text` replaced by `to` (case-sensitive).
-std::string replace_all(std::string text, std::string_view from, std::string_view to);

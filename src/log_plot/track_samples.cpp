@@ -6,7 +6,7 @@
 
 #include "curve_names.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
 
 DepthWindow depth_window(double first, double second) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "axis_ends.h"
-#include "track_scales.h"
+#include "track_spec.h"
 
 namespace las {
 class LasLog;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -11,9 +10,9 @@
 #include "config_store.h"
 #include "curve_names.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
-#include "plot_reading.h"
+#include "press_form.h"
 #include "shared_rules.h"
 #include "track_warnings.h"
 
@@ -105,10 +104,9 @@ std::array<ScanResult, 2> scan_depth_window(const las::LasLog& log, double user_
         std::size_t track;
     };
     std::vector<Channel> channels;
-    static constexpr const char* sections[2] = {"TRACK1", "TRACK2"};
     for (std::size_t t = 0; t < 2; ++t) {
         channels.push_back({&column_or_fail(log, track_list[t].chan1), t});
-        if (read_whole_number(engine_setting(sections[t], "plots")) == 2) {
+        if (read_whole_number(engine_setting(press::track_sections[t], "plots")) == 2) {
             channels.push_back({&column_or_fail(log, track_list[t].chan2), t});
         }
     }
@@ -135,6 +133,8 @@ void print_warnings(const std::vector<std::string>& warnings, const std::string&
     }
 }
 
+}  // namespace
+
 FigureInput figure_input_of(const las::LasLog& log, const TrackScales& scales,
                             double user_depth_min, double user_depth_max) {
     FigureInput input;
@@ -146,28 +146,6 @@ FigureInput figure_input_of(const las::LasLog& log, const TrackScales& scales,
     input.user_depth_min = user_depth_min;
     input.user_depth_max = user_depth_max;
     return input;
-}
-
-}  // namespace
-
-std::string format_range_number(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-
-    char buf[64];
-    const auto sci = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    const std::string_view sci_text(buf, sci.ptr - buf);
-    const auto e = sci_text.find('e');
-    int exponent = 0;
-    std::from_chars(sci_text.data() + e + 1 + (sci_text[e + 1] == '+'),
-                    sci_text.data() + sci_text.size(), exponent);
-    // to_chars already writes the exponent with its sign and at least two digits.
-    if (value != 0.0 && (exponent >= 16 || exponent < -4)) return std::string(sci_text);
-
-    const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string text(buf, fixed.ptr - buf);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
 }
 
 std::vector<double> decade_ticks(double axis_max) {
@@ -215,7 +193,7 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
 
     const auto scanned = scan_depth_window(log, user_depth_min, user_depth_max, track_list);
 
-    static constexpr const char* sections[2] = {"TRACK1", "TRACK2"};
+    const auto& sections = press::track_sections;
     std::array<std::string, 2> min_text, max_text;
     for (std::size_t t = 0; t < 2; ++t) {
         TrackScale& scale = out.scales[t];
@@ -246,33 +224,4 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
 
     for (auto& scale : out.scales) scale.decade_ticks = decade_ticks(scale.axis_max);
     return out;
-}
-
-void plot_log(const std::string& filename, const std::string& out_file, double user_depth_min,
-              double user_depth_max, const std::vector<std::string>& plot_curves,
-              const std::string& tracks, const std::vector<TrackSpec>& track_list) {
-    const FigureSettings figure = read_figure_settings();
-    // A log too large for the memory at hand should say which file it was.
-    std::vector<std::string> warnings;
-    las::LasLog log = [&] {
-        try {
-            return read_plot_log(filename, plot_curves, warnings);
-        } catch (const std::bad_alloc&) {
-            throw Failure(filename + ": not enough memory to read this log");
-        }
-    }();
-    // The reader's warnings go with the job's own, on standard error: standard output keeps
-    // the console lines of the plot alone.
-    if (!warnings.empty()) {
-        std::cout.flush();
-        for (const auto& w : warnings) std::cerr << "warning: " << w << '\n';
-    }
-    const auto scales = work_out_track_scales(log, user_depth_min, user_depth_max, plot_curves,
-                                              tracks, track_list, filename);
-    if (!scales) return;
-
-    FigureInput input = figure_input_of(log, *scales, user_depth_min, user_depth_max);
-    input.out_file = out_file;
-    take_figure_settings(input, figure, filename);
-    draw_log_figure(input);
 }

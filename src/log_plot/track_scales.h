@@ -7,30 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "range_number.h"
+#include "track_spec.h"
+
 namespace las {
 class LasLog;
 }
-
-// The four settings of one track.
-struct TrackSpec {
-    std::string chan1;
-    std::string chan2;
-    std::string scale;  // "linear" or "log"
-    std::string type;   // "res", "gamma", "auto" or "user"
-};
-
-// One track's horizontal axis.
-struct TrackScale {
-    double axis_min = 0.0;
-    double axis_max = 0.0;
-    std::vector<double> decade_ticks;  // 1, 10, 100, ... below axis_max
-    std::string unit;                  // unit of the track's chan1: the axis label
-};
-
-// Reads the LAS file, works out both tracks and draws them (see figure.h). Throws on failure.
-void plot_log(const std::string& filename, const std::string& out_file, double user_depth_min,
-              double user_depth_max, const std::vector<std::string>& plot_curves,
-              const std::string& tracks, const std::vector<TrackSpec>& track_list);
+struct FigureInput;
 
 // What the first phase hands to the figure.
 struct TrackScales {
@@ -55,9 +38,9 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
                                                  const std::vector<TrackSpec>& track_list,
                                                  const std::string& log_name = {});
 
-// A number as the range lines write it: shortest round-trip digits, ".0" on whole values,
-// an exponent ("1e+16", "1e-05") from 1e16 up and below 1e-4.
-std::string format_range_number(double value);
+// The figure's input of the first phase's result; the rest of it is the caller's to fill in.
+FigureInput figure_input_of(const las::LasLog& log, const TrackScales& scales,
+                            double user_depth_min, double user_depth_max);
 
 // Powers of ten from 1 upward that are smaller than axis_max. Only finite powers count, so an
 // axis_max of +infinity gives the 309 powers 1 to 1e308, and NaN gives none.

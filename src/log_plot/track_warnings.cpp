@@ -7,8 +7,9 @@
 
 #include "end_labels.h"
 #include "failure.h"
-#include "figure.h"
+#include "figure_input.h"
 #include "las.h"
+#include "range_number.h"
 #include "track_samples.h"
 
 namespace {

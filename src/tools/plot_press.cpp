@@ -14,72 +14,39 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "config_store.h"
-#include "figure.h"
 #include "figure_style.h"
 #include "log_plot.h"
+#include "pdf_opener.h"
+#include "press_form.h"
 
 namespace plot_press {
 
 namespace {
 
-std::string upper_cased(const std::string& text) {
-    return QString::fromStdString(text).toUpper().toStdString();
-}
-std::string lower_cased(const std::string& text) {
-    return QString::fromStdString(text).toLower().toStdString();
+std::string case_changed(const std::string& text, press::Case change) {
+    const QString q = QString::fromStdString(text);
+    return (change == press::Case::upper ? q.toUpper() : q.toLower()).toStdString();
 }
 
-// What the window does with the stored settings before a job: the form fill at start (input
-// type upper-cased, track types lower-cased, channels upper-cased) and then the Plot press
-// (the form copied back in its order, scales lower-cased, the fixed values). A FILE argument
-// stands for the input file field. Throws ConfigMissing for a setting that isn't there.
+// What the window does with the stored settings before a job: the form fill at start and then
+// the Plot press (press_form.h). A FILE argument stands for the input file field. Throws
+// ConfigMissing for a setting that isn't there.
 void apply_plot_press(ConfigStore& config, const std::optional<std::string>& file) {
-    struct TrackForm {
-        std::string scale, type, chan1, chan2, usermin, usermax;
-    };
-    auto read_track = [&](const char* section) {
-        TrackForm t;
-        t.scale = config.get(section, "scale");
-        t.type = lower_cased(config.get(section, "type"));
-        t.chan1 = upper_cased(config.get(section, "chan1"));
-        t.chan2 = upper_cased(config.get(section, "chan2"));
-        t.usermin = config.get(section, "usermin");
-        t.usermax = config.get(section, "usermax");
-        return t;
-    };
-    const std::string input_type = upper_cased(config.get("INPUT", "type"));
-    const std::string input_file = file ? *file : config.get("INPUT", "file");
-    const std::string index_chan = config.get("CURVES", "index");
-    const TrackForm track1 = read_track("TRACK1");
-    const TrackForm track2 = read_track("TRACK2");
-    const std::string depths_min = config.get("DEPTHS", "min");
-    const std::string depths_max = config.get("DEPTHS", "max");
+    press::FormTexts stored;
+    for (std::size_t i = 0; i < press::field_count; ++i) {
+        const press::FormField& f = press::form_fields[i];
+        stored[i] = i == press::input_file && file ? *file : config.get(f.section, f.key);
+    }
+    press::save_form(config, press::pressed_texts(std::move(stored), case_changed));
+}
 
-    config.set("INPUT", "type", input_type);
-    config.set("INPUT", "directory", "input_files");
-    config.set("INPUT", "file", input_file);
-    config.set("OUTPUT", "directory", "output_files");
-    config.set("CURVES", "index", index_chan);
-    config.set("TRACKS", "number", "2");
-    auto write_track = [&](const char* section, const TrackForm& t) {
-        config.set(section, "plots", "2");
-        config.set(section, "scale", lower_cased(t.scale));
-        config.set(section, "type", t.type);
-        config.set(section, "chan1", t.chan1);
-        config.set(section, "chan2", t.chan2);
-        config.set(section, "usermin", t.usermin);
-        config.set(section, "usermax", t.usermax);
-    };
-    write_track("TRACK1", track1);
-    write_track("TRACK2", track2);
-    config.set("DEPTHS", "min", depths_min);
-    config.set("DEPTHS", "max", depths_max);
-    config.set("CURVES", "c1", track1.chan1);
-    config.set("CURVES", "c2", track1.chan2);
-    config.set("CURVES", "c3", track2.chan1);
-    config.set("CURVES", "c4", track2.chan2);
+// Ends the press with its exit status 2 after `line` on standard error.
+[[noreturn]] void refuse(const std::string& line) {
+    std::cerr << line << '\n';
+    throw Refused(line);
 }
 
 std::optional<std::string>& settings_text() {
@@ -93,25 +60,19 @@ std::string read_settings_text() {
     const std::filesystem::path path = "config.txt";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        std::cerr << "varendo-plot: no config.txt in the working directory "
-                  << std::filesystem::current_path(ec).string() << '\n';
-        std::exit(exit_setup);
+        refuse("varendo-plot: no config.txt in the working directory " +
+               std::filesystem::current_path(ec).string());
     }
     if (std::filesystem::is_directory(path, ec)) {
-        std::cerr << "varendo-plot: config.txt: cannot be read (it is a folder)\n";
-        std::exit(exit_setup);
+        refuse("varendo-plot: config.txt: cannot be read (it is a folder)");
     }
     // A named pipe would be read for as long as its writer likes, or wait for one for ever.
     if (!std::filesystem::is_regular_file(path, ec)) {
-        std::cerr << "varendo-plot: config.txt: not a regular file\n";
-        std::exit(exit_setup);
+        refuse("varendo-plot: config.txt: not a regular file");
     }
     std::ifstream in(path, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        std::cerr << "varendo-plot: config.txt: cannot be read\n";
-        std::exit(exit_setup);
-    }
+    if (!in && !in.eof()) refuse("varendo-plot: config.txt: cannot be read");
     return text;
 }
 
@@ -126,45 +87,32 @@ ConfigStore prepared_settings(const std::optional<std::string>& file) {
         config.load_text(*settings_text(), "config.txt");
         apply_plot_press(config, file);
     } catch (const ConfigMissing& e) {
-        std::cerr << "varendo-plot: config.txt: missing setting '" << e.name() << "'\n";
-        std::exit(exit_setup);
+        refuse("varendo-plot: config.txt: missing setting '" + e.name() + "'");
     } catch (const std::exception& e) {
-        std::cerr << "varendo-plot: " << e.what() << '\n';
-        std::exit(exit_setup);
+        refuse(std::string("varendo-plot: ") + e.what());
     }
     return config;
 }
 
-// The Plot action's two scale checks and its dispatch on the input type; exits 2 on what
-// stops every plot, with the action's own console lines.
 void check_settings(const ConfigStore& config) {
-    bool valid = true;
-    const std::string scale1 = config.get("TRACK1", "scale");
-    if (scale1 != "log" && scale1 != "linear") {
-        std::cout << "Incorrect Track 1 Scale: " << scale1 << '\n';
-        valid = false;
-    }
-    const std::string scale2 = config.get("TRACK2", "scale");
-    if (scale2 != "log" && scale2 != "linear") {
-        std::cout << "Incorrect Track 2 Scale: " << scale2 << '\n';
-        valid = false;
-    }
-    if (!valid) {
+    const std::vector<std::string> refusals = press::scale_refusals(config);
+    for (const std::string& refusal : refusals) std::cout << refusal << '\n';
+    if (!refusals.empty()) {
         std::cout.flush();
-        std::exit(exit_setup);
+        throw Refused(refusals.back());
     }
     const std::string type = config.get("INPUT", "type");
-    if (type != "LAS" && type != "CSV") {
-        std::cout << '\n' << '\t' << type << " : file type not implemented!\n" << '\n';
+    if (!press::plotted_type(type)) {
+        const std::string refusal = press::type_refusal(type);
+        std::cout << '\n' << refusal << '\n' << '\n';
         std::cout.flush();
-        std::exit(exit_setup);
+        throw Refused(refusal);
     }
     // A style that no plot could draw stops the run before any folder is made.
     try {
         figure_settings_of(config);
     } catch (const std::exception& e) {
-        std::cerr << "varendo-plot: " << e.what() << '\n';
-        std::exit(exit_setup);
+        refuse(std::string("varendo-plot: ") + e.what());
     }
 }
 
@@ -201,14 +149,19 @@ std::unique_ptr<QApplication> start_application(char* program, bool open_pdf) {
     return app;
 }
 
-int plot(const std::optional<std::string>& file) {
+PlotResult plot(const std::optional<std::string>& file) {
     ConfigStore config = prepared_settings(file);
     check_settings(config);
     log_plot_set_config(config);
-    const int result = config.get("INPUT", "type") == "LAS" ? ftype_las("LAS") : ftype_csv();
-    if (result != 0) std::cout << "Error!\n";
+    PlotResult result;
+    result.outcome = config.get("INPUT", "type") == "LAS" ? plot_las_job("LAS") : plot_csv_job();
+    print_report(result.outcome);
+    if (result.outcome.failed != PlotOutcome::Failed::no) {
+        std::cout << "Error!\n";
+        result.exit_status = exit_job_failed;
+    }
     std::cout.flush();
-    return result == 0 ? exit_ok : exit_job_failed;
+    return result;
 }
 
 }  // namespace plot_press

@@ -208,6 +208,36 @@ int run_batch(const Options& options, const char* argv0) {
     return batch::run_batch(inputs, run);
 }
 
+// The single plot: the stored input, or one FILE, in this process.
+int single_plot(const Options& options, char* argv0) {
+    std::optional<std::string> file;
+    if (!options.files.empty()) {
+        file = options.files.front();
+        std::cerr << "[1/1] " << *file << '\n';
+    }
+    plot_press::check_settings(plot_press::prepared_settings(file));
+    phase_times::mark("settings");
+    const auto app = plot_press::start_application(argv0, options.open_pdf);
+    phase_times::mark("application start");
+    return plot_press::plot(file).exit_status;
+}
+
+// A worker's job: one plot, and what it did for the runner's report.
+batch::JobResult worker_job(const std::string& file) {
+    batch::JobResult result;
+    try {
+        const plot_press::PlotResult plotted = plot_press::plot(file);
+        result.exit_code = plotted.exit_status;
+        result.jpg = plotted.outcome.files.jpg;
+        result.pdf = plotted.outcome.files.pdf;
+        result.failure = plotted.outcome.failure;
+    } catch (const plot_press::Refused& refused) {
+        result.exit_code = exit_setup;
+        result.failure = refused.what();
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,20 +259,12 @@ int main(int argc, char** argv) {
             plot_press::use_settings_text(std::move(*settings));
         }
         const auto app = plot_press::start_application(argv[0], options.open_pdf);
-        return batch::serve_jobs(STDIN_FILENO, batch::worker_result_fd,
-                                 [](const std::string& file) { return plot_press::plot(file); });
+        return batch::serve_jobs(STDIN_FILENO, batch::worker_result_fd, worker_job);
     }
-    if (options.batch || options.files.size() > 1) return run_batch(options, argv[0]);
-
-    // The single plot: the stored input, or one FILE, in this process.
-    std::optional<std::string> file;
-    if (!options.files.empty()) {
-        file = options.files.front();
-        std::cerr << "[1/1] " << *file << '\n';
+    try {
+        if (options.batch || options.files.size() > 1) return run_batch(options, argv[0]);
+        return single_plot(options, argv[0]);
+    } catch (const plot_press::Refused&) {
+        return exit_setup;  // its lines are out
     }
-    plot_press::check_settings(plot_press::prepared_settings(file));
-    phase_times::mark("settings");
-    const auto app = plot_press::start_application(argv[0], options.open_pdf);
-    phase_times::mark("application start");
-    return plot_press::plot(file);
 }

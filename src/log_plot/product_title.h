@@ -1,0 +1,4 @@
+// The product's title: the window's, and the one each plot carries.
+#pragma once
+
+inline constexpr const char* product_title = "Varendo Version 4.0";
