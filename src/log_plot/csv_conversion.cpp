@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,7 +18,6 @@
 #include "csv_reader.h"
 #include "failure.h"
 #include "las.h"
-#include "log_plot.h"
 #include "shared_rules.h"
 #include "whole_file.h"
 

@@ -47,7 +47,9 @@ int create_temporary(const std::string& path, const fs::path& target, std::strin
                      int& error) {
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + target.filename().string() + "." + random_part() + ".part";
+        // Appended piece by piece: g++ 12 sees a false overlap in "." + std::string&& (-Wrestrict).
+        std::string name = ".";
+        name.append(target.filename().string()).append(".").append(random_part()).append(".part");
         // A long file name leaves no room for the additions: take a short one of our own.
         if (name.size() > 255) name = ".varendo-" + random_part() + ".part";
         temporary = (folder / name).string();
