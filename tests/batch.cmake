@@ -1,6 +1,7 @@
 if(TARGET varendo_batch)
     # The batch runner's pieces, without running a plot.
     varendo_gtest(test_batch varendo_batch)
+    varendo_test_internals(test_batch batch)
 endif()
 if(TARGET varendo-plot)
     # Three shards of one list, under GNU parallel and as a Slurm job array on a one-node

@@ -2,11 +2,13 @@
 if(VARENDO_GUI)
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_main_window.cpp)
         varendo_qtest(test_main_window varendo_gui)
+        varendo_test_internals(test_main_window gui)
         target_compile_definitions(test_main_window PRIVATE
             VARENDO_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
     endif()
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_plot_action.cpp)
         varendo_qtest(test_plot_action varendo_gui)
+        varendo_test_internals(test_plot_action config log_plot gui)
         target_compile_definitions(test_plot_action PRIVATE
             VARENDO_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
     endif()
@@ -14,6 +16,7 @@ if(VARENDO_GUI)
     # 1920x1080 one at 100 % and at 200 % scaling, and under an X server where xvfb-run exists.
     if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_window_use.cpp)
         varendo_qtest(test_window_use varendo_gui)
+        varendo_test_internals(test_window_use gui)
         target_compile_definitions(test_window_use PRIVATE
             VARENDO_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
         # The offscreen platform takes the screen's size in device-independent pixels.

@@ -1,6 +1,7 @@
 if(VARENDO_GUI)
     # The first phase and the plot job stop before the figure in these tests.
     varendo_gtest(test_track_scales varendo_log_plot varendo_las varendo_config)
+    varendo_test_internals(test_track_scales log_plot)
     varendo_gtest(test_plot_job varendo_log_plot varendo_las varendo_config)
     if(TARGET varendo-plot)
         # Runs the built command in a temporary working directory; writes its logo with QImage.

@@ -26,6 +26,7 @@
 #include "log_figure.h"
 #include "log_plot.h"
 #include "pdf_opener.h"
+#include "styled_figure.h"
 #include "test_support.h"
 #include "well_block.h"
 

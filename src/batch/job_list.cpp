@@ -97,7 +97,7 @@ std::vector<std::string> planned_writes(const std::string& file, const std::stri
     if (input_type == "CSV") {
         // The conversion's LAS file beside the input and its temporary copy.
         writes.push_back(plotted_log_path(press::input_folder, file, input_type));
-        writes.push_back(replace_all(path_text(press::output_folder, file), ".csv", "_mod.txt"));
+        writes.push_back(conversion_copy_path(press::output_folder, file));
     }
     return writes;
 }

@@ -113,7 +113,7 @@ void convert_csv_to_las(std::vector<std::string>& warnings) {
     const std::vector<std::string> names = converted_names(head, in_path);
 
     const std::string out_dir = engine_setting("OUTPUT", "directory");
-    const std::string temporary_path = replace_all(path_text(out_dir, in_file), ".csv", "_mod.txt");
+    const std::string temporary_path = conversion_copy_path(out_dir, in_file);
     write_temporary_file(temporary_path, join_commas(names), head.data);
 
     las::LasLog log;

@@ -10,6 +10,7 @@
 #include "output_files.h"
 #include "pdf_opener.h"
 #include "phase_times.h"
+#include "styled_figure.h"
 
 FigureFiles draw_log_figure(const FigureInput& input) {
     phase_times::mark("scales");

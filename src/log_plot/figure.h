@@ -2,15 +2,8 @@
 // the PDF written and the PDF handed to the viewer.
 #pragma once
 
-#include <string>
-
 #include "figure_input.h"
-
-// The files that a figure was written to.
-struct FigureFiles {
-    std::string jpg;
-    std::string pdf;
-};
+#include "output_files.h"
 
 // Draws the figure, makes the time-stamped folder, prints the JPEG and PDF paths, writes both
 // files and hands the PDF to the viewer (pdf_opener.h). Throws Failure (or another exception)

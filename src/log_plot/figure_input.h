@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_style.h"
 #include "formation_tops.h"
 #include "product_title.h"
 #include "track_spec.h"
@@ -14,9 +15,6 @@
 namespace las {
 class LasLog;
 }
-
-// Which figure a plot draws (figure_style.h reads it from the settings).
-enum class FigureStyle { classic, header };
 
 struct FigureInput {
     const las::LasLog* log = nullptr;  // reduced to the depth curves and the requested curves

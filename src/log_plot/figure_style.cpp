@@ -10,6 +10,7 @@
 #include "header_figure.h"
 #include "log_figure.h"
 #include "shared_rules.h"
+#include "styled_figure.h"
 
 namespace {
 

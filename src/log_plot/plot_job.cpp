@@ -9,12 +9,14 @@
 
 #include "csv_conversion.h"
 #include "failure.h"
+#include "figure.h"
 #include "figure_style.h"
 #include "log_plot.h"
 #include "output_names.h"
 #include "plot_reading.h"
 #include "press_form.h"
 #include "shared_rules.h"
+#include "styled_figure.h"
 #include "track_scales.h"
 
 namespace {

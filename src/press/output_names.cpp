@@ -36,6 +36,10 @@ std::string plotted_log_path(const std::string& input_directory, const std::stri
     return path;
 }
 
+std::string conversion_copy_path(const std::string& output_directory, const std::string& file) {
+    return replace_all(path_text(output_directory, file), ".csv", "_mod.txt");
+}
+
 std::string output_base(const std::string& output_directory, const std::string& file) {
     return replace_all(path_text(output_directory, file), ".las", "");
 }

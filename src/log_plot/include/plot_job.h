@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "figure.h"
+#include "output_files.h"
 #include "track_spec.h"
 
 // The seven arguments of plot_log, in its order.

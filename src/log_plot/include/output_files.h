@@ -6,6 +6,12 @@
 
 #include "output_names.h"
 
+// The files that a figure was written to.
+struct FigureFiles {
+    std::string jpg;
+    std::string pdf;
+};
+
 // Makes <parent of outfile>/<YYYYmmdd_HHMMSS> (with missing parents) and returns that folder
 // joined with the last component of outfile. Throws Failure naming the folder.
 std::string create_output_directory(const std::string& outfile);

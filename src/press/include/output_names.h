@@ -23,6 +23,9 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
 // input, the LAS file that its conversion writes beside it.
 std::string plotted_log_path(const std::string& input_directory, const std::string& file,
                              const std::string& input_type);
+// The temporary copy that the conversion of the CSV input `file` writes into the output folder
+// (its header line alone above the numbers): every ".csv" replaced by "_mod.txt".
+std::string conversion_copy_path(const std::string& output_directory, const std::string& file);
 // The output base of the input `file`: the output folder joined with it, every ".las" dropped.
 std::string output_base(const std::string& output_directory, const std::string& file);
 
