@@ -102,105 +102,128 @@ double quantile(std::vector<double>& values, double q, bool upper) {
     return values[static_cast<std::size_t>(rank)];
 }
 
-void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& out) {
-    const TrackSpec& track = input.tracks[t];
-    const TrackScale& scale = input.scales[t];
-    const las::LasLog& log = *input.log;
-    const std::string prefix = "Track " + std::to_string(t + 1) + ": ";
-    const bool log_scale = track.scale == "log";
-    const DepthWindow window = depth_window(input.user_depth_min, input.user_depth_max);
-
-    const std::vector<std::string> names = drawn_channels(track);
+// One track as its warnings see it: the curves it draws, their legend labels and what each has
+// inside the depth window.
+struct TrackLook {
+    const FigureInput& input;
+    int t;
+    std::string prefix;  // "Track N: "
+    bool log_scale;
+    DepthWindow window;
+    std::vector<std::string> names;
     std::vector<std::string> labels;
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        if (!log.has_curve(names[c])) return;
-        // One drawn curve is the track's chan2.
-        labels.push_back(curve_label(input, t, names.size() == 2 ? int(c) : 1));
-    }
+    std::optional<AxisEnds> ends;  // nothing where the figure fails on them
+    std::vector<CurveInWindow> seen;
+};
 
-    if (names.size() == 2) {
-        const std::string& unit1 = log.curve(names[0]).unit;
-        const std::string& unit2 = log.curve(names[1]).unit;
-        if (unit_key(unit1) != unit_key(unit2)) {
-            out.push_back(prefix + labels[0] + " (" + unit_text(unit1) + ") and " + labels[1] +
-                          " (" + unit_text(unit2) +
-                          ") have different units but share one scale, labelled " +
-                          unit_text(scale.unit));
+void warn_units(const TrackLook& k, std::vector<std::string>& out) {
+    if (k.names.size() != 2) return;
+    const las::LasLog& log = *k.input.log;
+    const std::string& unit1 = log.curve(k.names[0]).unit;
+    const std::string& unit2 = log.curve(k.names[1]).unit;
+    if (unit_key(unit1) == unit_key(unit2)) return;
+    out.push_back(k.prefix + k.labels[0] + " (" + unit_text(unit1) + ") and " + k.labels[1] + " (" +
+                  unit_text(unit2) + ") have different units but share one scale, labelled " +
+                  unit_text(k.input.scales[k.t].unit));
+}
+
+void warn_empty(const TrackLook& k, std::vector<std::string>& out) {
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        if (k.seen[c].count > 0) continue;
+        out.push_back(k.prefix + k.labels[c] + " has no sample in the depth window (" +
+                      format_range_number(k.input.user_depth_min) + " to " +
+                      format_range_number(k.input.user_depth_max) + ")");
+    }
+}
+
+void warn_cut_off(const TrackLook& k, std::vector<std::string>& out) {
+    if (!k.ends) return;
+    const AxisEnds& ends = *k.ends;
+    // The lower end is at the left unless the axis runs the other way.
+    const char* lower_side = ends.first_is_lower ? "left" : "right";
+    const char* upper_side = ends.first_is_lower ? "right" : "left";
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        const CurveInWindow& s = k.seen[c];
+        const auto cut = [&](std::size_t count, const char* side, double end) {
+            out.push_back(k.prefix + samples(count) + " of " + k.labels[c] +
+                          (count == 1 ? " lies" : " lie") + " beyond the " + side +
+                          " end of the scale (" + format_range_number(end) + ") and " +
+                          (count == 1 ? "is" : "are") + " cut off");
+        };
+        if (s.below > 0) cut(s.below, lower_side, ends.lower);
+        if (s.above > 0) cut(s.above, upper_side, ends.upper);
+        if (s.not_positive > 0) {
+            out.push_back(k.prefix + samples(s.not_positive) + " of " + k.labels[c] +
+                          (s.not_positive == 1 ? " is" : " are") +
+                          " 0 or less and can't be shown on a log scale");
         }
     }
+}
 
-    std::optional<AxisEnds> ends;
+// An automatic range that a few samples stretch: the 0.5th to 99.5th percentile span below a
+// tenth of the samples' own span.
+void warn_few_samples(const TrackLook& k, std::vector<std::string>& out) {
+    if (is_preset(k.input.tracks[k.t].type)) return;
+    const las::LasLog& log = *k.input.log;
+    std::size_t count = 0;
+    double smallest = INFINITY;
+    double largest = -INFINITY;
+    std::vector<const std::vector<double>*> curves;
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        count += k.seen[c].spread_count;
+        smallest = std::min(smallest, k.seen[c].smallest);
+        largest = std::max(largest, k.seen[c].largest);
+        curves.push_back(&log.curve(k.names[c]).values);
+    }
+    if (count < 2) return;
+    std::vector<double> kept = spread_sample(log.index().values, curves, k.window, k.log_scale,
+                                             std::max<std::size_t>(1, count / spread_samples));
+    // On a log axis the spans are counted in decades.
+    const double full =
+        k.log_scale ? std::log10(largest) - std::log10(smallest) : largest - smallest;
+    const double p_low = quantile(kept, 0.005, false);
+    const double p_high = quantile(kept, 0.995, true);
+    if (!(p_high - p_low < full / 10.0)) return;
+    const auto shown = [&](double v) {
+        return short_number(k.log_scale ? std::pow(10.0, v) : v, 4);
+    };
+    const TrackScale& scale = k.input.scales[k.t];
+    out.push_back(k.prefix + "the automatic range " + format_range_number(scale.axis_min) + " to " +
+                  format_range_number(scale.axis_max) +
+                  " is set by a few samples: 99 % of them lie between " + shown(p_low) + " and " +
+                  shown(p_high) + "; the type \"user\" with a range like that would show them");
+}
+
+void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& out) {
+    const TrackSpec& track = input.tracks[t];
+    const las::LasLog& log = *input.log;
+    TrackLook k{input,
+                t,
+                "Track " + std::to_string(t + 1) + ": ",
+                track.scale == "log",
+                depth_window(input.user_depth_min, input.user_depth_max),
+                drawn_channels(track),
+                {},
+                {},
+                {}};
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        if (!log.has_curve(k.names[c])) return;
+        // One drawn curve is the track's chan2.
+        k.labels.push_back(curve_label(input, t, k.names.size() == 2 ? int(c) : 1));
+    }
     try {
-        ends = shown_ends(log, track, scale, window, prefix);
+        k.ends = shown_ends(log, track, input.scales[t], k.window, k.prefix);
     } catch (const Failure&) {
         // The figure fails on these ends, and says why.
     }
-    const bool automatic = !is_preset(track.type);
-    const std::vector<double>& depth = log.index().values;
-    std::vector<CurveInWindow> seen;
-    for (const std::string& name : names) {
-        seen.push_back(
-            look_at(depth, log.curve(name).values, window, ends ? &*ends : nullptr, log_scale));
+    for (const std::string& name : k.names) {
+        k.seen.push_back(look_at(log.index().values, log.curve(name).values, k.window,
+                                 k.ends ? &*k.ends : nullptr, k.log_scale));
     }
-
-    for (std::size_t c = 0; c < names.size(); ++c) {
-        if (seen[c].count > 0) continue;
-        out.push_back(prefix + labels[c] + " has no sample in the depth window (" +
-                      format_range_number(input.user_depth_min) + " to " +
-                      format_range_number(input.user_depth_max) + ")");
-    }
-
-    if (ends) {
-        // The lower end is at the left unless the axis runs the other way.
-        const char* lower_side = ends->first_is_lower ? "left" : "right";
-        const char* upper_side = ends->first_is_lower ? "right" : "left";
-        for (std::size_t c = 0; c < names.size(); ++c) {
-            const CurveInWindow& s = seen[c];
-            const auto cut = [&](std::size_t count, const char* side, double end) {
-                out.push_back(prefix + samples(count) + " of " + labels[c] +
-                              (count == 1 ? " lies" : " lie") + " beyond the " + side +
-                              " end of the scale (" + format_range_number(end) + ") and " +
-                              (count == 1 ? "is" : "are") + " cut off");
-            };
-            if (s.below > 0) cut(s.below, lower_side, ends->lower);
-            if (s.above > 0) cut(s.above, upper_side, ends->upper);
-            if (s.not_positive > 0) {
-                out.push_back(prefix + samples(s.not_positive) + " of " + labels[c] +
-                              (s.not_positive == 1 ? " is" : " are") +
-                              " 0 or less and can't be shown on a log scale");
-            }
-        }
-    }
-
-    if (automatic) {
-        std::size_t count = 0;
-        double smallest = INFINITY;
-        double largest = -INFINITY;
-        std::vector<const std::vector<double>*> curves;
-        for (std::size_t c = 0; c < names.size(); ++c) {
-            count += seen[c].spread_count;
-            smallest = std::min(smallest, seen[c].smallest);
-            largest = std::max(largest, seen[c].largest);
-            curves.push_back(&log.curve(names[c]).values);
-        }
-        if (count < 2) return;
-        std::vector<double> kept = spread_sample(depth, curves, window, log_scale,
-                                                 std::max<std::size_t>(1, count / spread_samples));
-        // On a log axis the spans are counted in decades.
-        const double full =
-            log_scale ? std::log10(largest) - std::log10(smallest) : largest - smallest;
-        const double p_low = quantile(kept, 0.005, false);
-        const double p_high = quantile(kept, 0.995, true);
-        if (!(p_high - p_low < full / 10.0)) return;
-        const auto shown = [&](double v) {
-            return short_number(log_scale ? std::pow(10.0, v) : v, 4);
-        };
-        out.push_back(prefix + "the automatic range " + format_range_number(scale.axis_min) +
-                      " to " + format_range_number(scale.axis_max) +
-                      " is set by a few samples: 99 % of them lie between " + shown(p_low) +
-                      " and " + shown(p_high) +
-                      "; the type \"user\" with a range like that would show them");
-    }
+    warn_units(k, out);
+    warn_empty(k, out);
+    warn_cut_off(k, out);
+    warn_few_samples(k, out);
 }
 
 }  // namespace
