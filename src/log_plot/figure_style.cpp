@@ -1,16 +1,9 @@
+// The figure style: which one the settings ask for, or the one a run is told to draw.
 #include "figure_style.h"
-
-#include <qcustomplot.h>
-
-#include <iostream>
 
 #include "config_store.h"
 #include "failure.h"
-#include "figure_input.h"
-#include "header_figure.h"
-#include "log_figure.h"
 #include "shared_rules.h"
-#include "styled_figure.h"
 
 namespace {
 
@@ -58,33 +51,4 @@ FigureSettings figure_settings_of(const ConfigStore& config) {
         if (!tops.empty()) settings.tops = path_text(config.get("INPUT", "directory"), tops);
     }
     return settings;
-}
-
-void take_figure_settings(FigureInput& input, const FigureSettings& settings,
-                          const std::string& log_file) {
-    input.style = settings.style;
-    if (settings.style != FigureStyle::header) return;
-    input.log_file = log_file;
-    std::vector<std::string> warnings;
-    if (input.log != nullptr) input.tops = tops_of_log(*input.log, log_file, warnings);
-    if (!settings.tops.empty()) {
-        std::vector<FormationTop> listed = read_tops_file(settings.tops, warnings);
-        input.tops.insert(input.tops.end(), listed.begin(), listed.end());
-    }
-    if (warnings.empty()) return;
-    std::cout.flush();
-    for (const std::string& w : warnings) std::cerr << "warning: " << w << '\n';
-}
-
-std::unique_ptr<QCustomPlot> build_figure(const FigureInput& input, const std::string& logo_path) {
-    if (input.style == FigureStyle::header) return build_header_figure(input, logo_path);
-    return build_log_figure(input, logo_path);
-}
-
-void lay_out_figure(QCustomPlot& figure, const FigureInput& input) {
-    if (input.style == FigureStyle::header) {
-        lay_out_header_figure(figure);
-    } else {
-        lay_out_log_figure(figure);
-    }
 }
