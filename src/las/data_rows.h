@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data_section.h"
+#include "data_format.h"
 #include "las_text.h"
 #include "mapped_file.h"
 
