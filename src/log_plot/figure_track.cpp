@@ -49,21 +49,6 @@ QCPAbstractPlottable* add_line(QCPAxisRect& rect, const std::vector<double>& dep
     return curve;
 }
 
-void style_axis(QCPAxis& axis) {
-    const QPen frame(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap);
-    axis.setBasePen(Qt::NoPen);  // the frame item draws the line
-    axis.setTickPen(frame);
-    axis.setSubTickPen(QPen(Qt::black, 0.6));
-    axis.setTickLength(0, 4);
-    axis.setSubTickLength(0, 2);
-    axis.setTickLabelFont(figure_font(10));
-    axis.setLabelFont(figure_font(10));
-    axis.setTickLabelPadding(3);
-    axis.setLabelPadding(4);
-    axis.grid()->setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 0.5));
-    axis.grid()->setZeroLinePen(Qt::NoPen);
-}
-
 // The top and right axes keep the layout's room for the frame; the frame itself is an item.
 void style_frame_axis(QCPAxis& axis) {
     axis.setVisible(true);
@@ -176,6 +161,21 @@ void add_legend(QCPAxisRect& rect, const std::vector<QCPAbstractPlottable*>& lin
 }
 
 }  // namespace
+
+void style_axis(QCPAxis& axis) {
+    const QPen frame(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap);
+    axis.setBasePen(Qt::NoPen);  // the frame item draws the line
+    axis.setTickPen(frame);
+    axis.setSubTickPen(QPen(Qt::black, 0.6));
+    axis.setTickLength(0, 4);
+    axis.setSubTickLength(0, 2);
+    axis.setTickLabelFont(figure_font(10));
+    axis.setLabelFont(figure_font(10));
+    axis.setTickLabelPadding(3);
+    axis.setLabelPadding(4);
+    axis.grid()->setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 0.5));
+    axis.grid()->setZeroLinePen(Qt::NoPen);
+}
 
 QFont figure_font(int size_pt) {
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -5,12 +5,17 @@
 #include <QFont>
 #include <QString>
 
+class QCPAxis;
 class QCPAxisRect;
 struct FigureInput;
 
 // The figure is laid out in points (12 x 8 inches); fonts are sized in the same units, so that
 // the JPEG and the PDF show the same layout.
 QFont figure_font(int size_pt);
+
+// The look of an axis with ticks in both figure styles: black ticks, no base line (the frame
+// item draws it), labels in the figure's 10 pt font, a light grey grid.
+void style_axis(QCPAxis& axis);
 
 struct TrackLook {
     int index = 0;  // 0 for track 1 (left), 1 for track 2 (right)

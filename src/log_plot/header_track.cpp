@@ -171,20 +171,10 @@ void set_grid(QCPAxis& axis, const CurveScale& scale) {
 }
 
 void style_depth_axis(QCPAxis& axis, const QString& label) {
-    axis.setBasePen(Qt::NoPen);
-    axis.setTickPen(QPen(Qt::black, 0.8));
-    axis.setSubTickPen(QPen(Qt::black, 0.6));
-    axis.setTickLength(0, 4);
-    axis.setSubTickLength(0, 2);
-    axis.setTickLabelFont(figure_font(10));
-    axis.setLabelFont(figure_font(10));
-    axis.setTickLabelPadding(3);
-    axis.setLabelPadding(4);
+    style_axis(axis);
     axis.setNumberFormat(QStringLiteral("g"));
     axis.setTicker(QSharedPointer<DepthTicker>::create(axis));
     axis.grid()->setVisible(true);
-    axis.grid()->setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 0.5));
-    axis.grid()->setZeroLinePen(Qt::NoPen);
     axis.setLabel(label);
 }
 

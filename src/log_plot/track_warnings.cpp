@@ -104,7 +104,7 @@ double quantile(std::vector<double>& values, double q, bool upper) {
 
 // One track as its warnings see it: the curves it draws, their legend labels and what each has
 // inside the depth window.
-struct TrackLook {
+struct TrackSeen {
     const FigureInput& input;
     int t;
     std::string prefix;  // "Track N: "
@@ -116,7 +116,7 @@ struct TrackLook {
     std::vector<CurveInWindow> seen;
 };
 
-void warn_units(const TrackLook& k, std::vector<std::string>& out) {
+void warn_units(const TrackSeen& k, std::vector<std::string>& out) {
     if (k.names.size() != 2) return;
     const las::LasLog& log = *k.input.log;
     const std::string& unit1 = log.curve(k.names[0]).unit;
@@ -127,7 +127,7 @@ void warn_units(const TrackLook& k, std::vector<std::string>& out) {
                   unit_text(k.input.scales[k.t].unit));
 }
 
-void warn_empty(const TrackLook& k, std::vector<std::string>& out) {
+void warn_empty(const TrackSeen& k, std::vector<std::string>& out) {
     for (std::size_t c = 0; c < k.names.size(); ++c) {
         if (k.seen[c].count > 0) continue;
         out.push_back(k.prefix + k.labels[c] + " has no sample in the depth window (" +
@@ -136,7 +136,7 @@ void warn_empty(const TrackLook& k, std::vector<std::string>& out) {
     }
 }
 
-void warn_cut_off(const TrackLook& k, std::vector<std::string>& out) {
+void warn_cut_off(const TrackSeen& k, std::vector<std::string>& out) {
     if (!k.ends) return;
     const AxisEnds& ends = *k.ends;
     // The lower end is at the left unless the axis runs the other way.
@@ -162,7 +162,7 @@ void warn_cut_off(const TrackLook& k, std::vector<std::string>& out) {
 
 // An automatic range that a few samples stretch: the 0.5th to 99.5th percentile span below a
 // tenth of the samples' own span.
-void warn_few_samples(const TrackLook& k, std::vector<std::string>& out) {
+void warn_few_samples(const TrackSeen& k, std::vector<std::string>& out) {
     if (is_preset(k.input.tracks[k.t].type)) return;
     const las::LasLog& log = *k.input.log;
     std::size_t count = 0;
@@ -197,7 +197,7 @@ void warn_few_samples(const TrackLook& k, std::vector<std::string>& out) {
 void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& out) {
     const TrackSpec& track = input.tracks[t];
     const las::LasLog& log = *input.log;
-    TrackLook k{input,
+    TrackSeen k{input,
                 t,
                 "Track " + std::to_string(t + 1) + ": ",
                 track.scale == "log",
