@@ -115,11 +115,7 @@ void set_horizontal_ticks(QCPAxisRect& rect, QCPAxis& axis, const TrackScale& sc
 // rect's last column and row, and puts the right and top base lines there on vector devices
 // but not on raster ones, so the PDF and the JPEG would differ at the edges.
 void add_frame(QCPAxisRect& rect, QCPAxis& depth_axis, const AxisEnds& depth) {
-    auto* frame = new QCPItemRect(rect.parentPlot());
-    frame->setLayer(QStringLiteral("axes"));
-    frame->setClipToAxisRect(false);
-    frame->setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    frame->setBrush(Qt::NoBrush);
+    QCPItemRect* frame = new_frame_item(rect);
     // Across, the rect's fractions (the range's ends whatever the scale and a shared axis
     // do); down, the depth window itself.
     for (QCPItemPosition* corner : {frame->topLeft, frame->bottomRight}) {
@@ -175,6 +171,15 @@ void style_axis(QCPAxis& axis) {
     axis.setLabelPadding(4);
     axis.grid()->setPen(QPen(QColor(0xd8, 0xd8, 0xd8), 0.5));
     axis.grid()->setZeroLinePen(Qt::NoPen);
+}
+
+QCPItemRect* new_frame_item(QCPAxisRect& rect) {
+    auto* frame = new QCPItemRect(rect.parentPlot());
+    frame->setLayer(QStringLiteral("axes"));
+    frame->setClipToAxisRect(false);
+    frame->setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    frame->setBrush(Qt::NoBrush);
+    return frame;
 }
 
 QFont figure_font(int size_pt) {

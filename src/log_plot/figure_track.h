@@ -7,6 +7,7 @@
 
 class QCPAxis;
 class QCPAxisRect;
+class QCPItemRect;
 struct FigureInput;
 
 // The figure is laid out in points (12 x 8 inches); fonts are sized in the same units, so that
@@ -16,6 +17,9 @@ QFont figure_font(int size_pt);
 // The look of an axis with ticks in both figure styles: black ticks, no base line (the frame
 // item draws it), labels in the figure's 10 pt font, a light grey grid.
 void style_axis(QCPAxis& axis);
+// The frame of a track's plotting area in both styles: an item on the axes layer, not clipped,
+// black 0.8 pt with mitred corners, no fill; its corners are the caller's to place.
+QCPItemRect* new_frame_item(QCPAxisRect& rect);
 
 struct TrackLook {
     int index = 0;  // 0 for track 1 (left), 1 for track 2 (right)

@@ -79,14 +79,6 @@ void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_wid
                    QString::fromStdString(block.window), figure_font(10));
 }
 
-void update_layout(QCustomPlot& figure) {
-    figure.setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
-    QCPLayoutGrid& layout = *figure.plotLayout();
-    layout.update(QCPLayoutElement::upPreparation);
-    layout.update(QCPLayoutElement::upMargins);
-    layout.update(QCPLayoutElement::upLayout);
-}
-
 }  // namespace
 
 std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
@@ -143,5 +135,5 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
 }
 
 void lay_out_header_figure(QCustomPlot& figure) {
-    update_layout(figure);
+    lay_out_at_figure_size(figure);
 }

@@ -83,11 +83,7 @@ QCPItemText* add_text(QCustomPlot* plot, QCPItemAnchor* anchor, double dx, doubl
 
 // The frame of the plotting area, exactly on its edges; its anchors hold the scale header.
 QCPItemRect* add_frame(QCPAxisRect& rect) {
-    auto* frame = new QCPItemRect(rect.parentPlot());
-    frame->setLayer(QStringLiteral("axes"));
-    frame->setClipToAxisRect(false);
-    frame->setPen(QPen(Qt::black, 0.8, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    frame->setBrush(Qt::NoBrush);
+    QCPItemRect* frame = new_frame_item(rect);
     for (QCPItemPosition* corner : {frame->topLeft, frame->bottomRight}) {
         corner->setType(QCPItemPosition::ptAxisRectRatio);
         corner->setAxisRect(&rect);

@@ -59,14 +59,6 @@ bool axes_shared(const FigureInput& input) {
     return type1 == type2 && (type1 == "res" || type1 == "gamma");
 }
 
-void update_layout(QCustomPlot& figure) {
-    figure.setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
-    QCPLayoutGrid& layout = *figure.plotLayout();
-    layout.update(QCPLayoutElement::upPreparation);
-    layout.update(QCPLayoutElement::upMargins);
-    layout.update(QCPLayoutElement::upLayout);
-}
-
 QCPItemPixmap* find_logo(QCustomPlot& figure) {
     for (int i = 0; i < figure.itemCount(); ++i) {
         if (auto* logo = qobject_cast<QCPItemPixmap*>(figure.item(i))) return logo;
@@ -90,11 +82,19 @@ void keep_logo_inside(QCustomPlot& figure) {
         if (above > 0) margins.setTop(rect->margins().top() + int(std::ceil(above / 1.065)));
         if (beyond > 0) margins.setRight(rect->margins().right() + int(std::ceil(beyond / 0.9)));
         rect->setMinimumMargins(margins);
-        update_layout(figure);
+        lay_out_at_figure_size(figure);
     }
 }
 
 }  // namespace
+
+void lay_out_at_figure_size(QCustomPlot& figure) {
+    figure.setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
+    QCPLayoutGrid& layout = *figure.plotLayout();
+    layout.update(QCPLayoutElement::upPreparation);
+    layout.update(QCPLayoutElement::upMargins);
+    layout.update(QCPLayoutElement::upLayout);
+}
 
 QImage read_logo(const std::string& path) {
     std::error_code error;
@@ -176,9 +176,9 @@ void add_curve_layer(QCustomPlot& figure) {
 // track 2 is an item outside the layout, so the margins grow until it fits inside the figure.
 // The legend of each track then takes the place where it hides the least of its curves.
 void lay_out_log_figure(QCustomPlot& figure) {
-    update_layout(figure);
+    lay_out_at_figure_size(figure);
     keep_logo_inside(figure);
     // The legends move inside their tracks only, which changes no margin.
     place_legends(figure);
-    update_layout(figure);
+    lay_out_at_figure_size(figure);
 }

@@ -23,6 +23,8 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
 // The logo at `path` (a PNG). Throws Failure naming the file when it is missing or unreadable.
 QImage read_logo(const std::string& path);
 
+// One pass of QCustomPlot's layout (margins, then places) at 864 x 576 points.
+void lay_out_at_figure_size(QCustomPlot& figure);
 // Lays the figure out at 864 x 576 points, keeping the logo inside the figure.
 void lay_out_log_figure(QCustomPlot& figure);
 
