@@ -4,56 +4,28 @@
 // give the sizes of the files written; /noise:0 is a log like real ones, /noise:1 white noise.
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
-#include <stdlib.h>
 
-#include <QApplication>
-#include <QImage>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <random>
 #include <sstream>
 
 #include "figure.h"
+#include "figure_bench.h"
 #include "las.h"
 #include "log_figure.h"
-#include "pdf_opener.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int rows = 1000000;
-
-// DEPT from 1000 m in steps of 1 mm and four curves. Kind 0 ("walk") looks like real logs: a
-// random walk with noise, one missing value in a thousand. Kind 1 ("noise") is the worst case
-// for drawing: white noise across the whole track, one missing value in a hundred.
+// The two kinds of log, made once each.
 const las::LasLog& generated_log(int kind) {
     static std::map<int, las::LasLog> logs;
     auto found = logs.find(kind);
     if (found != logs.end()) return found->second;
-    las::LasLog& made = logs[kind];
-    std::mt19937_64 random(42);
-    std::normal_distribution<double> step(0.0, 1.0);
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    std::vector<double> depth(rows);
-    for (int i = 0; i < rows; ++i) depth[i] = 1000.0 + i * 0.001;
-    made.append_curve("DEPT", depth, "M");
-    for (const char* name : {"GR", "RHOB", "ILD", "ILM"}) {
-        std::vector<double> values(rows);
-        double level = 50.0;
-        for (int i = 0; i < rows; ++i) {
-            if (kind == 0) {
-                level = std::clamp(level + 0.05 * step(random), 5.0, 150.0);
-                values[i] = uniform(random) < 0.001 ? NAN : level + 3.0 * step(random);
-            } else {
-                values[i] = uniform(random) < 0.01 ? NAN : 200.0 * uniform(random);
-            }
-        }
-        made.append_curve(name, values, "UNIT");
-    }
-    return made;
+    return logs[kind] = figure_bench::generated_log({"GR", "RHOB", "ILD", "ILM"}, kind);
 }
 
 FigureInput bench_input(int kind) {
@@ -72,16 +44,7 @@ FigureInput bench_input(int kind) {
 
 // A working directory with the logo; the files written land there.
 void enter_work_dir() {
-    static bool entered = false;
-    if (entered) return;
-    std::string pattern = (fs::temp_directory_path() / "varendo-bench-figure-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
-    fs::current_path(pattern);
-    QImage logo(400, 120, QImage::Format_ARGB32);
-    logo.fill(QColor(0, 120, 170));
-    logo.save("ornel.png", "PNG");
-    set_pdf_opener([](const std::string&) {});
-    entered = true;
+    figure_bench::enter_work_dir("varendo-bench-figure-", 120);
 }
 
 double file_size(const std::string& path) {
@@ -167,13 +130,5 @@ BENCHMARK(BM_write_jpeg_and_pdf)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const fs::path work = fs::current_path();
-    if (work.filename().string().starts_with("varendo-bench-figure-")) fs::remove_all(work);
-    return 0;
+    return figure_bench::run(argc, argv, "varendo-bench-figure-");
 }

@@ -7,47 +7,23 @@
 //       --benchmark_report_aggregates_only=true
 // whose medians are taken over runs of the two styles in turn.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <QApplication>
-#include <QImage>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
-#include <random>
 #include <sstream>
 
 #include "figure.h"
+#include "figure_bench.h"
 #include "las.h"
-#include "pdf_opener.h"
 #include "track_scales.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int rows = 1000000;
-
-// DEPT from 1000 m in steps of 1 mm and four curves that wander like real logs (as bench_figure's
-// walk), one missing value in a thousand: in both styles the curves cross their whole track.
+// bench_figure's walk, one missing value in a thousand: in both styles the curves cross their
+// whole track.
 const las::LasLog& generated_log() {
     static las::LasLog log = [] {
-        las::LasLog made;
-        std::mt19937_64 random(42);
-        std::normal_distribution<double> step(0.0, 1.0);
-        std::uniform_real_distribution<double> uniform(0.0, 1.0);
-        std::vector<double> depth(rows);
-        for (int i = 0; i < rows; ++i) depth[i] = 1000.0 + i * 0.001;
-        made.append_curve("DEPT", depth, "M");
-        for (const char* name : {"CALI", "GR", "ILD", "ILM"}) {
-            std::vector<double> values(rows);
-            double level = 50.0;
-            for (int i = 0; i < rows; ++i) {
-                level = std::clamp(level + 0.05 * step(random), 5.0, 150.0);
-                values[i] = uniform(random) < 0.001 ? NAN : level + 3.0 * step(random);
-            }
-            made.append_curve(name, values, "UNIT");
-        }
+        las::LasLog made = figure_bench::generated_log({"CALI", "GR", "ILD", "ILM"}, 0);
         made.set_well_item("WELL", "BENCH-1");
         return made;
     }();
@@ -94,17 +70,7 @@ FigureInput bench_input(FigureStyle style, bool auto_tracks) {
 }
 
 void enter_work_dir() {
-    static bool entered = false;
-    if (entered) return;
-    std::string pattern =
-        (fs::temp_directory_path() / "varendo-bench-header-figure-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::exit(1);
-    fs::current_path(pattern);
-    QImage logo(400, 160, QImage::Format_ARGB32);
-    logo.fill(QColor(0, 120, 170));
-    logo.save("ornel.png", "PNG");
-    set_pdf_opener([](const std::string&) {});
-    entered = true;
+    figure_bench::enter_work_dir("varendo-bench-header-figure-", 160);
 }
 
 void BM_draw_figure(benchmark::State& state) {
@@ -128,13 +94,5 @@ BENCHMARK(BM_draw_figure)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const fs::path work = fs::current_path();
-    if (work.filename().string().starts_with("varendo-bench-header-figure-")) fs::remove_all(work);
-    return 0;
+    return figure_bench::run(argc, argv, "varendo-bench-header-figure-");
 }
