@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runner.h"
+
 namespace batch {
 
 namespace {
@@ -58,14 +60,7 @@ bool ReportFile::start(const std::string& text) {
 }
 
 bool ReportFile::append(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return write_all(fd_, text);
 }
 
 }  // namespace batch

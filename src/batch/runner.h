@@ -5,11 +5,15 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch.h"
 
 namespace batch {
+
+// Writes all of `bytes` to `fd`, going on after a short or interrupted write; false on an error.
+bool write_all(int fd, std::string_view bytes);
 
 struct PoolCallbacks {
     // A job has ended (in the order the jobs end): its index in `files` and what it left.

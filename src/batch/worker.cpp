@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "batch.h"
+#include "runner.h"
 
 namespace batch {
 
-namespace {
-
-bool write_all(int fd, const std::string& bytes) {
+bool write_all(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -23,8 +22,6 @@ bool write_all(int fd, const std::string& bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<std::string> take_worker_settings() {
     // Only the runner's own file: a descriptor 4 that the worker inherited from elsewhere (the
