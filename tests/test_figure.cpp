@@ -2,6 +2,7 @@
 // folder, the printed paths, the names, the failures, and pixel checks on the JPEG.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -34,6 +36,7 @@
 #include "log_plot.h"
 #include "output_files.h"
 #include "pdf_opener.h"
+#include "pdf_process.h"
 #include "plot_job.h"
 #include "test_support.h"
 
@@ -345,30 +348,104 @@ TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {
     EXPECT_TRUE(opened_.empty());
 }
 
-// A folder in the place of an output file makes its writing fail, whoever runs the test.
+// A copy of this process is made only while it runs one thread; Qt's painting starts a pool of
+// threads that live on for half a minute after an earlier test's figure. ctest runs each test in
+// a process of its own.
+bool one_thread() {
+    const auto tasks = fs::directory_iterator("/proc/self/task");
+    return std::distance(fs::begin(tasks), fs::end(tasks)) == 1;
+}
+
+// Drawing the PDF in a second process, as varendo-plot asks, for the life of one of these.
+struct PdfInSecondProcess {
+    PdfInSecondProcess() { log_plot_draw_pdf_in_second_process(true); }
+    ~PdfInSecondProcess() { log_plot_draw_pdf_in_second_process(false); }
+};
+
+// A folder in the place of an output file makes its writing fail, whoever runs the test. The
+// first case, in a process of its own, draws its PDF in a second process (later ones draw it here:
+// see one_thread), and must fail alike.
 TEST_F(FigureTest, UnwritableFilesFailNamingTheFile) {
     const las::LasLog log = four_curve_log();
-    for (const std::string blocked : {"well_summary.jpg", "well_summary.pdf"}) {
-        SCOPED_TRACE(blocked);
-        fs::remove_all("output_files");
-        // The stamp folder is named when the figure is drawn: block the next half minute.
-        const std::time_t now = std::time(nullptr);
-        for (int ahead = 0; ahead < 30; ++ahead) {
-            fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
+    for (const bool second_process : {true, false})
+        for (const std::string blocked : {"well_summary.pdf", "well_summary.jpg"}) {
+            SCOPED_TRACE(blocked + (second_process ? ", PDF drawn in a second process" : ""));
+            std::optional<PdfInSecondProcess> aside;
+            if (second_process) aside.emplace();
+            fs::remove_all("output_files");
+            // The stamp folder is named when the figure is drawn: block the next half minute.
+            const std::time_t now = std::time(nullptr);
+            for (int ahead = 0; ahead < 30; ++ahead) {
+                fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
+            }
+            testing::internal::CaptureStdout();
+            const std::string text = failure_text([&] { draw_log_figure(input_for(log)); });
+            std::istringstream printed(testing::internal::GetCapturedStdout());
+            std::string jpg, pdf;
+            std::getline(printed, jpg);
+            std::getline(printed, pdf);
+            const fs::path failed = blocked.ends_with(".jpg") ? jpg : pdf;
+            EXPECT_EQ(fs::path(failed).filename(), blocked);  // both paths printed before writing
+            EXPECT_NE(text.find(failed.string()), std::string::npos) << text;
+            // A JPEG written before the PDF failed stays.
+            EXPECT_EQ(fs::is_regular_file(jpg), blocked.ends_with(".pdf"));
+            EXPECT_TRUE(opened_.empty());
         }
-        testing::internal::CaptureStdout();
-        const std::string text = failure_text([&] { draw_log_figure(input_for(log)); });
-        std::istringstream printed(testing::internal::GetCapturedStdout());
-        std::string jpg, pdf;
-        std::getline(printed, jpg);
-        std::getline(printed, pdf);
-        const fs::path failed = blocked.ends_with(".jpg") ? jpg : pdf;
-        EXPECT_EQ(fs::path(failed).filename(), blocked);  // both paths printed before writing
-        EXPECT_NE(text.find(failed.string()), std::string::npos) << text;
-        // A JPEG written before the PDF failed stays.
-        EXPECT_EQ(fs::is_regular_file(jpg), blocked.ends_with(".pdf"));
-        EXPECT_TRUE(opened_.empty());
+}
+
+std::string without_creation_date(const fs::path& pdf) {
+    return std::regex_replace(test_support::read_file(pdf), std::regex("/CreationDate[^\n]*"), "");
+}
+
+TEST_F(FigureTest, APdfDrawnInASecondProcessIsTheSame) {
+    if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
+    const las::LasLog log = four_curve_log();
+    std::optional<PdfInSecondProcess> aside(std::in_place);
+    const Drawn there = draw(input_for(log));
+    const std::string jpg = test_support::read_file(there.jpg);
+    const std::string pdf = without_creation_date(there.pdf);
+    fs::remove_all("output_files");
+    aside.reset();
+    const Drawn here = draw(input_for(log));
+    EXPECT_EQ(test_support::read_file(here.jpg), jpg);
+    EXPECT_EQ(without_creation_date(here.pdf), pdf);
+}
+
+// The copy's bytes come back whole, however large; a copy that fails, dies or draws nothing
+// gives nothing back, and the caller draws the PDF itself.
+TEST(PdfProcess, HandsBackTheCopysBytesOrNothing) {
+    EXPECT_EQ(PdfProcess::start([] { return QByteArray("%PDF"); }), nullptr);  // not asked for
+    if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
+    PdfInSecondProcess aside;
+    QByteArray large(3 << 20, 'x');  // more than a pipe holds
+    large[12345] = '\0';
+    const struct {
+        const char* name;
+        std::function<QByteArray()> draw;
+        std::optional<QByteArray> pdf;
+    } cases[] = {
+        {"drawn", [&] { return large; }, large},
+        {"failed", []() -> QByteArray { throw Failure("x.pdf: can't be written"); }, {}},
+        {"died",
+         []() -> QByteArray {
+             ::raise(SIGKILL);
+             return "%PDF";
+         },
+         {}},
+        {"drew nothing", [] { return QByteArray(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto copy = PdfProcess::start(c.draw);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->pdf(), c.pdf);
     }
+    // A copy that is not waited for is stopped, not left behind.
+    EXPECT_NE(PdfProcess::start([]() -> QByteArray {
+                  ::pause();
+                  return {};
+              }),
+              nullptr);
 }
 
 TEST_F(FigureTest, MissingOrUnreadableLogoFailsBeforeAnyFolder) {

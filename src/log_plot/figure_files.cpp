@@ -10,11 +10,13 @@
 #include <QPdfWriter>
 #include <exception>
 #include <future>
+#include <optional>
 #include <string_view>
 
 #include "failure.h"
 #include "jpeg_encoder.h"
 #include "log_figure.h"
+#include "pdf_process.h"
 #include "phase_times.h"
 #include "whole_file.h"
 
@@ -89,19 +91,11 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
     return bytes;
 }
 
-}  // namespace
-
-void write_jpeg(QCustomPlot& figure, const std::string& path) {
-    write_whole_file(path, bytes_of(jpeg_encoded(jpeg_image(figure, path), path)));
-}
-
 // The JPEG is encoded on a second thread while the PDF is drawn here: the figure itself is
-// drawn on this thread only (QCustomPlot keeps state of its own while it draws). The files are
-// written afterwards in the order of write_jpeg then write_pdf, and a failure of the JPEG comes
-// first, so that a failure leaves the same files as writing one after the other would. Where no
-// thread can be started, the encoding waits for get() instead of failing the plot.
-void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
-                        const std::string& pdf_path) {
+// drawn on this thread only (QCustomPlot keeps state of its own while it draws). Where no thread
+// can be started, the encoding waits for get() instead of failing the plot.
+void write_jpeg_and_pdf_here(QCustomPlot& figure, const std::string& jpeg_path,
+                             const std::string& pdf_path) {
     std::future<QByteArray> jpeg =
         std::async(std::launch::async | std::launch::deferred,
                    [image = jpeg_image(figure, jpeg_path), &jpeg_path]() mutable {
@@ -124,6 +118,31 @@ void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
     write_whole_file(jpeg_path, bytes_of(jpg));
     write_whole_file(pdf_path, bytes_of(pdf));
     phase_times::mark("files written");
+}
+
+}  // namespace
+
+void write_jpeg(QCustomPlot& figure, const std::string& path) {
+    write_whole_file(path, bytes_of(jpeg_encoded(jpeg_image(figure, path), path)));
+}
+
+// The files are written in the order of write_jpeg then write_pdf, and a failure of the JPEG
+// comes first, so that a failure leaves the same files as writing one after the other would.
+void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
+                        const std::string& pdf_path) {
+    if (auto copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); })) {
+        // The copy draws the PDF while this process draws and encodes the JPEG.
+        const QByteArray jpg = jpeg_encoded(jpeg_image(figure, jpeg_path), jpeg_path);
+        phase_times::mark("JPEG drawn and encoded");
+        std::optional<QByteArray> pdf = copy->pdf();
+        phase_times::mark("PDF drawn in a second process, waited for");
+        if (!pdf) pdf = pdf_bytes(figure, pdf_path);  // drawn here, failure and all
+        write_whole_file(jpeg_path, bytes_of(jpg));
+        write_whole_file(pdf_path, bytes_of(*pdf));
+        phase_times::mark("files written");
+        return;
+    }
+    write_jpeg_and_pdf_here(figure, jpeg_path, pdf_path);
 }
 
 void write_pdf(QCustomPlot& figure, const std::string& path) {

@@ -34,7 +34,8 @@ void write_jpeg(QCustomPlot& figure, const std::string& path);
 void write_pdf(QCustomPlot& figure, const std::string& path);
 
 // Both files, as write_jpeg and then write_pdf write them, in less time where a second core is
-// free.
+// free: the JPEG is encoded on a second thread while the PDF is drawn, or, where the program asked
+// for it (log_plot_draw_pdf_in_second_process), the PDF is drawn in a second process.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
                         const std::string& pdf_path);
 

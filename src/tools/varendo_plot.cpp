@@ -219,6 +219,8 @@ int single_plot(const Options& options, char* argv0) {
     phase_times::mark("settings");
     const auto app = plot_press::start_application(argv0, options.open_pdf);
     phase_times::mark("application start");
+    // One plot: the second core, if any, draws the PDF while this process draws the JPEG.
+    log_plot_draw_pdf_in_second_process(true);
     return plot_press::plot(file).exit_status;
 }
 

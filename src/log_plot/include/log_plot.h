@@ -20,3 +20,7 @@ int ftype_las(const std::string& type);
 // Converts the CSV input named by the settings into a LAS file beside it, then plots that.
 // Returns 0, or 1 after the failure has been reported on standard output.
 int ftype_csv();
+
+// Lets each plot draw its PDF in a copy of this process while it draws the JPEG (off by
+// default): for a program that plots once, with a core to spare. The files are the same.
+void log_plot_draw_pdf_in_second_process(bool allowed);

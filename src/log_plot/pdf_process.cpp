@@ -1,0 +1,103 @@
+#include "pdf_process.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "log_plot.h"
+
+namespace {
+
+bool in_second_process = false;
+
+bool only_thread() {
+    std::error_code ec;
+    std::filesystem::directory_iterator task("/proc/self/task", ec);
+    if (ec) return false;
+    int threads = 0;
+    for (; task != std::filesystem::directory_iterator(); task.increment(ec)) {
+        if (ec || ++threads > 1) return false;
+    }
+    return threads == 1;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The copy's whole life: it never returns into the caller's code, and it leaves by _exit, so that
+// nothing of this process (buffered output, exit handlers, the application's end) runs twice.
+[[noreturn]] void run_copy(const std::function<QByteArray()>& draw, int fd) {
+    int status = 1;
+    try {
+        const QByteArray bytes = draw();
+        if (write_all(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()))) status = 0;
+    } catch (...) {
+    }
+    ::_exit(status);
+}
+
+}  // namespace
+
+void log_plot_draw_pdf_in_second_process(bool allowed) {
+    in_second_process = allowed;
+}
+
+std::unique_ptr<PdfProcess> PdfProcess::start(const std::function<QByteArray()>& draw) {
+    if (!in_second_process || !only_thread()) return nullptr;
+    const int fd = ::memfd_create("varendo-pdf", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const pid_t pid = ::fork();
+    if (pid == 0) run_copy(draw, fd);
+    if (pid < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<PdfProcess>(new PdfProcess(pid, fd));
+}
+
+bool PdfProcess::finished() {
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(pid_, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    pid_ = -1;
+    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<QByteArray> PdfProcess::pdf() {
+    if (pid_ < 0 || !finished()) return std::nullopt;
+    struct stat file {};
+    if (::fstat(bytes_fd_, &file) != 0 || file.st_size <= 0) return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(file.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(bytes_fd_, bytes.data() + done,
+                                  static_cast<std::size_t>(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        done += n;
+    }
+    return bytes;
+}
+
+PdfProcess::~PdfProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        finished();
+    }
+    ::close(bytes_fd_);
+}
