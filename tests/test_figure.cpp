@@ -29,6 +29,8 @@
 #include "end_labels.h"
 #include "failure.h"
 #include "figure.h"
+#include "figure_image.h"
+#include "jpeg_encoder.h"
 #include "las.h"
 #include "legend_placement.h"
 #include "line_reduction.h"
@@ -629,6 +631,42 @@ TEST_F(FigureTest, MissingValuesLeaveAGap) {
     EXPECT_GT(ink_in(drawn.image, band(area, 0.30, 0.39), Ink::red).count, 0);
     EXPECT_EQ(ink_in(drawn.image, band(area, 0.41, 0.59), Ink::red).count, 0);
     EXPECT_GT(ink_in(drawn.image, band(area, 0.61, 0.70), Ink::red).count, 0);
+}
+
+// The JPEG is painted into the process's image buffer as QCustomPlot's own toPixmap paints: the
+// same pixels, whether the buffer is lent or taken.
+TEST_F(FigureTest, TheJpegHasThePixelsOfQCustomPlotsOwnPainting) {
+    const las::LasLog log = four_curve_log();
+    const auto figure = build_log_figure(input_for(log), "ornel.png");
+    const QImage expected = figure->toPixmap(864, 576, jpeg_scale).toImage();
+    std::string error;
+    const QByteArray expected_jpeg = encode_jpeg(expected, 92, 200, error);
+    QImage taken = figure_image(1, 1);  // the buffer is lent to the second round only
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        write_jpeg(*figure, "f.jpg");
+        EXPECT_EQ(QByteArray::fromStdString(test_support::read_file("f.jpg")), expected_jpeg);
+        taken = QImage();
+    }
+}
+
+// One buffer, lent to one image at a time, however many copies of it there are; others get
+// memory of their own.
+TEST(FigureImage, LendsItsBufferToOneImageAtATime) {
+    QImage first = figure_image(2400, 1600);
+    const QImage second = figure_image(2400, 1600);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.format(), QImage::Format_RGB32);
+    EXPECT_EQ(second.size(), QSize(2400, 1600));
+    EXPECT_NE(first.constBits(), second.constBits());
+    const uchar* const lent = first.constBits();
+    QImage copy = first;
+    first = QImage();
+    EXPECT_NE(figure_image(10, 10).constBits(), lent);  // the copy still has it
+    copy = QImage();
+    const QImage smaller = figure_image(100, 50);
+    EXPECT_EQ(smaller.constBits(), lent);
+    EXPECT_EQ(smaller.bytesPerLine(), 400);
 }
 
 // On raster devices a dense line is drawn quickly as filled row bands; it must cover the

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "failure.h"
+#include "figure_image.h"
 #include "jpeg_encoder.h"
 #include "log_figure.h"
 #include "pdf_process.h"
@@ -29,11 +30,23 @@ std::string_view bytes_of(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// QCustomPlot's toPixmap paints straight into one pixmap of the output size (the widget's own
-// paint buffers stay out of it) and, on a raster platform, hands its image over without a copy.
+// Painted as QCustomPlot's toPixmap paints (straight into one image of the output size, the
+// widget's own paint buffers out of it: the background, then the figure scaled with pens that
+// scale too), into the process's image buffer.
 QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
-    QImage image = figure.toPixmap(figure_width_pt, figure_height_pt, jpeg_pixels_per_pt).toImage();
+    QImage image = figure_image(qRound(figure_width_pt * jpeg_pixels_per_pt),
+                                qRound(figure_height_pt * jpeg_pixels_per_pt));
     if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");
+    image.fill(Qt::white);  // the figure's background, which toPainter paints again
+    QCPPainter painter;
+    if (!painter.begin(&image)) {
+        throw Failure(path + ": can't be written: the figure can't be drawn");
+    }
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.setMode(QCPPainter::pmNonCosmetic);
+    painter.scale(jpeg_pixels_per_pt, jpeg_pixels_per_pt);
+    figure.toPainter(&painter, figure_width_pt, figure_height_pt);
+    painter.end();
     const int dots_per_metre = static_cast<int>(jpeg_dpi / 0.0254);
     image.setDotsPerMeterX(dots_per_metre);
     image.setDotsPerMeterY(dots_per_metre);
