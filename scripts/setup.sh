@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libqcustomplot-dev libsimpleini-dev libicu-dev libjpeg-dev
+    qt6-base-dev libqcustomplot-dev libsimpleini-dev libicu-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core poppler-utils
     xvfb xauth

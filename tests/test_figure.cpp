@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QImage>
 #include <QImageReader>
@@ -37,6 +38,7 @@
 #include "log_figure.h"
 #include "log_plot.h"
 #include "output_files.h"
+#include "pdf_compression.h"
 #include "pdf_opener.h"
 #include "pdf_process.h"
 #include "plot_job.h"
@@ -411,6 +413,35 @@ TEST_F(FigureTest, APdfDrawnInASecondProcessIsTheSame) {
     const Drawn here = draw(input_for(log));
     EXPECT_EQ(test_support::read_file(here.jpg), jpg);
     EXPECT_EQ(without_creation_date(here.pdf), pdf);
+}
+
+// Every stream of the PDF is deflated at pdf_deflate_level (zlib's header names the level's class:
+// 0x5e for levels 2 to 5); a stream started elsewhere keeps the level it asks for.
+TEST_F(FigureTest, ThePdfAloneIsDeflatedAtItsOwnLevel) {
+    static_assert(pdf_deflate_level >= 2 && pdf_deflate_level <= 5);
+    const las::LasLog log = four_curve_log();
+    write_pdf(*build_log_figure(input_for(log), "ornel.png"), "f.pdf");
+    const std::string pdf = test_support::read_file("f.pdf");
+    const std::regex flate_stream(R"(/FlateDecode[^>]*>>\s*stream\r?\n)");
+    int streams = 0;
+    for (auto m = std::sregex_iterator(pdf.begin(), pdf.end(), flate_stream);
+         m != std::sregex_iterator(); ++m) {
+        const std::size_t at = std::size_t(m->position() + m->length());
+        EXPECT_EQ(pdf.substr(at, 2), "\x78\x5e") << "stream at " << at;
+        ++streams;
+    }
+    EXPECT_GT(streams, 0);
+
+    z_stream stream{};
+    ASSERT_EQ(deflateInit(&stream, Z_DEFAULT_COMPRESSION), Z_OK);
+    unsigned char in[64] = {}, out[128];
+    stream.next_in = in;
+    stream.avail_in = sizeof in;
+    stream.next_out = out;
+    stream.avail_out = sizeof out;
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    deflateEnd(&stream);
+    EXPECT_EQ(out[1], 0x9c);  // zlib's default level
 }
 
 // The copy's bytes come back whole, however large; a copy that fails, dies or draws nothing

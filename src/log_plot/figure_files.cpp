@@ -17,6 +17,7 @@
 #include "figure_image.h"
 #include "jpeg_encoder.h"
 #include "log_figure.h"
+#include "pdf_compression.h"
 #include "pdf_process.h"
 #include "phase_times.h"
 #include "whole_file.h"
@@ -75,6 +76,7 @@ QByteArray jpeg_encoded(const QImage& image, const std::string& path) {
 // draws it, at the resolution of its printer (the screen's), so that the same cosmetic pens give
 // the same lines.
 QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
+    const PdfCompression compression;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
