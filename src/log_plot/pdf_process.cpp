@@ -68,7 +68,7 @@ std::unique_ptr<PdfProcess> PdfProcess::start(const std::function<QByteArray()>&
     return std::unique_ptr<PdfProcess>(new PdfProcess(pid, fd));
 }
 
-bool PdfProcess::finished() {
+bool PdfProcess::ended_well() {
     int status = 0;
     pid_t waited;
     do {
@@ -79,7 +79,7 @@ bool PdfProcess::finished() {
 }
 
 std::optional<QByteArray> PdfProcess::pdf() {
-    if (pid_ < 0 || !finished()) return std::nullopt;
+    if (pid_ < 0 || !ended_well()) return std::nullopt;
     struct stat file {};
     if (::fstat(bytes_fd_, &file) != 0 || file.st_size <= 0) return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(file.st_size), Qt::Uninitialized);
@@ -97,7 +97,7 @@ std::optional<QByteArray> PdfProcess::pdf() {
 PdfProcess::~PdfProcess() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
-        finished();
+        ended_well();
     }
     ::close(bytes_fd_);
 }

@@ -30,7 +30,8 @@ class PdfProcess {
 
   private:
     PdfProcess(pid_t pid, int bytes_fd) : pid_(pid), bytes_fd_(bytes_fd) {}
-    bool finished();
+    // Waits for the copy to end (it is then gone); true when it ended with status 0.
+    bool ended_well();
 
     pid_t pid_;
     int bytes_fd_;  // an anonymous file (memfd) that the copy writes the PDF into
