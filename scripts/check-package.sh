@@ -21,7 +21,7 @@ version=$(sed -nE 's/^project\(Varendo VERSION ([0-9.]+).*/\1/p' "$root/CMakeLis
 # The libraries it links (worked out by dpkg-shlibdeps) and the font it draws with.
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 'libqcustomplot[0-9.]*-qt6' \
-    'libsimpleini[0-9]*' fonts-dejavu-core; do
+    'libsimpleini[0-9]*' 'libjpeg62-turbo' zlib1g fonts-dejavu-core; do
     grep -qE "(^|, )$needed( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
