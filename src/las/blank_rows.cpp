@@ -1,19 +1,12 @@
 // Blank-separated rows, the common layout and the reader's hot loop, in one pass over the bytes:
 // a plain decimal is converted while its token is scanned; everything else goes through
 // field_value. The index and marker checks cost a compare each that is almost never true.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define VARENDO_AVX2_SCAN 1
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "data_rows.h"
+#include "simd.h"
 
 namespace las {
 

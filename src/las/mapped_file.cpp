@@ -5,19 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define VARENDO_AVX2_SCAN 1
-#endif
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "las.h"
+#include "simd.h"
 
 namespace las {
 

@@ -1,0 +1,12 @@
+// The vector instructions of the scans over a text (internal to the module): SSE2 wherever the
+// build targets it, AVX2 on x86-64 in functions marked for it, used only where the processor has
+// it (__builtin_cpu_supports).
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define VARENDO_AVX2_SCAN 1
+#endif
