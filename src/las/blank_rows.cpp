@@ -208,31 +208,10 @@ Rows parse_blank_separated_rows(const char* p, const char* end, std::size_t line
                 continue;
             }
             const char* token = p;
-            // plain_decimal (data_rows.cpp) read while the token is scanned: the two must stay in
-            // step, digit limit and rounding alike, or a value would read differently here than in
-            // a comma or TAB file or a wrapped one.
-            const bool negative = *p == '-';
-            const char* q = p + negative;
-            std::uint64_t digits = 0;
-            int count_digits = 0;
-            int decimals = 0;
-            bool point = false;
-            for (; q < end; ++q) {
-                const unsigned d = static_cast<unsigned char>(*q) - '0';
-                if (d < 10) {
-                    digits = digits * 10 + d;
-                    ++count_digits;
-                    decimals += point;
-                } else if (*q == '.' && !point) {
-                    point = true;
-                } else {
-                    break;
-                }
-            }
             double value;
-            if (count_digits > 0 && count_digits <= 15 && (q == end || blank(*q) || *q == '\n')) {
-                const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
-                value = negative ? -magnitude : magnitude;
+            bool plain = false;
+            const char* q = read_plain_decimal(p, end, plain, value);
+            if (plain && (q == end || blank(*q) || *q == '\n')) {
                 if (kNullAmongLowValues ? value <= kMarkerCeiling
                                         : value <= kMarkerCeiling || value == null_value)
                     [[unlikely]] {

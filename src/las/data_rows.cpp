@@ -10,33 +10,13 @@ namespace las {
 
 namespace {
 
-// Plain decimals ("-1234.5678") of at most 15 digits: the digits as a whole number, divided by a
-// power of ten. Both are exact doubles, so the one rounding of the division gives the correctly
-// rounded value, the same as from_chars. Anything else goes to from_chars. The hot loop of
-// blank_rows.cpp reads such decimals with a copy of this, inlined into its scan: the two must stay
-// in step.
+// A token that is a plain decimal through its end.
 bool plain_decimal(const char* p, const char* end, double& value) {
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    std::uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        const unsigned d = static_cast<unsigned char>(*p) - '0';
-        if (d < 10) {
-            digits = digits * 10 + d;
-            ++count;
-            decimals += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0 || count > 15) return false;
-    const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
-    value = negative ? -magnitude : magnitude;
+    if (p == end) return false;
+    bool plain = false;
+    double read = 0.0;
+    if (read_plain_decimal(p, end, plain, read) != end || !plain) return false;
+    value = read;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -38,6 +39,41 @@ inline bool is_content_line(const char* p, const char* eol) {
 inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Plain decimals ("-1234.5678") of at most 15 digits: the digits as a whole number, divided by a
+// power of ten. Both are exact doubles, so the one rounding of the division gives the correctly
+// rounded value, the same as from_chars; anything else goes to from_chars. Reads from `p` up to
+// the first byte that is neither a digit nor the first point and returns its place; `plain` is
+// true and `value` set when there were 1 to 15 digits. Inlined into the hot loop of
+// blank_rows.cpp, which reads a token while it scans it, and used by token_number: every layout
+// reads a value alike. `p` is before `end`.
+[[gnu::always_inline]] inline const char* read_plain_decimal(const char* p, const char* end,
+                                                             bool& plain, double& value) {
+    const bool negative = *p == '-';
+    p += negative;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - '0';
+        if (d < 10) {
+            digits = digits * 10 + d;
+            ++count;
+            decimals += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    plain = count > 0 && count <= 15;
+    if (plain) {
+        const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
+        value = negative ? -magnitude : magnitude;
+    }
+    return p;
+}
 
 // The token as a number; false for text (a word, ****, a quoted text, an empty field).
 bool token_number(Token t, double& value);
