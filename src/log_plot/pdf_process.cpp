@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "log_plot.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -26,24 +27,14 @@ bool only_thread() {
     return threads == 1;
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The copy's whole life: it never returns into the caller's code, and it leaves by _exit, so that
 // nothing of this process (buffered output, exit handlers, the application's end) runs twice.
 [[noreturn]] void run_copy(const std::function<QByteArray()>& draw, int fd) {
     int status = 1;
     try {
         const QByteArray bytes = draw();
-        if (write_all(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()))) status = 0;
+        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (write_fully(fd, view) == 0) status = 0;
     } catch (...) {
     }
     ::_exit(status);

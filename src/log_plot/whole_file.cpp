@@ -63,9 +63,17 @@ int create_temporary(const std::string& path, const fs::path& target, std::strin
 }
 
 int write_all(const std::string& path, int fd, std::string_view bytes) {
+    if (!bytes.empty()) {
+        if (const int error = injected("write", path)) return error;
+    }
+    return write_fully(fd, bytes);
+}
+
+}  // namespace
+
+int write_fully(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        if (const int error = injected("write", path)) return error;
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
@@ -74,8 +82,6 @@ int write_all(const std::string& path, int fd, std::string_view bytes) {
     }
     return 0;
 }
-
-}  // namespace
 
 void set_output_fault_for_testing(OutputFault fault) {
     fault_hook() = std::move(fault);
