@@ -12,6 +12,7 @@
 #include <future>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "failure.h"
 #include "figure_image.h"
@@ -106,11 +107,24 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
     return bytes;
 }
 
-// The JPEG is encoded on a second thread while the PDF is drawn here: the figure itself is
-// drawn on this thread only (QCustomPlot keeps state of its own while it draws). Where no thread
-// can be started, the encoding waits for get() instead of failing the plot.
-void write_jpeg_and_pdf_here(QCustomPlot& figure, const std::string& jpeg_path,
-                             const std::string& pdf_path) {
+// Both files' bytes, the PDF drawn in a copy of this process (pdf_process.h) while this one
+// draws and encodes the JPEG.
+std::pair<QByteArray, QByteArray> drawn_beside_a_copy(QCustomPlot& figure, PdfProcess& copy,
+                                                      const std::string& jpeg_path,
+                                                      const std::string& pdf_path) {
+    QByteArray jpg = jpeg_encoded(jpeg_image(figure, jpeg_path), jpeg_path);
+    phase_times::mark("JPEG drawn and encoded");
+    std::optional<QByteArray> pdf = copy.pdf();
+    phase_times::mark("PDF drawn in a second process, waited for");
+    if (!pdf) pdf = pdf_bytes(figure, pdf_path);  // drawn here, failure and all
+    return {std::move(jpg), std::move(*pdf)};
+}
+
+// Both files' bytes, the JPEG encoded on a second thread while the PDF is drawn here: the figure
+// itself is drawn on this thread only (QCustomPlot keeps state of its own while it draws). Where
+// no thread can be started, the encoding waits for get() instead of failing the plot.
+std::pair<QByteArray, QByteArray> drawn_here(QCustomPlot& figure, const std::string& jpeg_path,
+                                             const std::string& pdf_path) {
     std::future<QByteArray> jpeg =
         std::async(std::launch::async | std::launch::deferred,
                    [image = jpeg_image(figure, jpeg_path), &jpeg_path]() mutable {
@@ -127,12 +141,10 @@ void write_jpeg_and_pdf_here(QCustomPlot& figure, const std::string& jpeg_path,
         pdf_failure = std::current_exception();
     }
     phase_times::mark("PDF drawn and written in memory");
-    const QByteArray jpg = jpeg.get();
+    QByteArray jpg = jpeg.get();
     phase_times::mark("JPEG encoded, waited for");
     if (pdf_failure) std::rethrow_exception(pdf_failure);
-    write_whole_file(jpeg_path, bytes_of(jpg));
-    write_whole_file(pdf_path, bytes_of(pdf));
-    phase_times::mark("files written");
+    return {std::move(jpg), std::move(pdf)};
 }
 
 }  // namespace
@@ -145,19 +157,12 @@ void write_jpeg(QCustomPlot& figure, const std::string& path) {
 // comes first, so that a failure leaves the same files as writing one after the other would.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
                         const std::string& pdf_path) {
-    if (auto copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); })) {
-        // The copy draws the PDF while this process draws and encodes the JPEG.
-        const QByteArray jpg = jpeg_encoded(jpeg_image(figure, jpeg_path), jpeg_path);
-        phase_times::mark("JPEG drawn and encoded");
-        std::optional<QByteArray> pdf = copy->pdf();
-        phase_times::mark("PDF drawn in a second process, waited for");
-        if (!pdf) pdf = pdf_bytes(figure, pdf_path);  // drawn here, failure and all
-        write_whole_file(jpeg_path, bytes_of(jpg));
-        write_whole_file(pdf_path, bytes_of(*pdf));
-        phase_times::mark("files written");
-        return;
-    }
-    write_jpeg_and_pdf_here(figure, jpeg_path, pdf_path);
+    const auto copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); });
+    const auto [jpg, pdf] = copy ? drawn_beside_a_copy(figure, *copy, jpeg_path, pdf_path)
+                                 : drawn_here(figure, jpeg_path, pdf_path);
+    write_whole_file(jpeg_path, bytes_of(jpg));
+    write_whole_file(pdf_path, bytes_of(pdf));
+    phase_times::mark("files written");
 }
 
 void write_pdf(QCustomPlot& figure, const std::string& path) {
