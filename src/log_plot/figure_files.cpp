@@ -39,7 +39,9 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
     QImage image = figure_image(qRound(figure_width_pt * jpeg_pixels_per_pt),
                                 qRound(figure_height_pt * jpeg_pixels_per_pt));
     if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");
-    image.fill(Qt::white);  // the figure's background, which toPainter paints again
+    // The figure's background, which toPainter paints again: here too, so that no pixel of an
+    // earlier figure in the reused buffer can outlive a rounding at the image's edges.
+    image.fill(Qt::white);
     QCPPainter painter;
     if (!painter.begin(&image)) {
         throw Failure(path + ": can't be written: the figure can't be drawn");

@@ -12,8 +12,7 @@ namespace {
 constexpr std::size_t huge_page = std::size_t(2) << 20;
 
 struct Buffer {
-    void* mapping = nullptr;
-    std::size_t mapped = 0;
+    void* mapping = nullptr;          // size + huge_page bytes
     unsigned char* pixels = nullptr;  // at the first huge-page boundary of the mapping
     std::size_t size = 0;
     std::atomic<bool> taken{false};
@@ -24,14 +23,12 @@ Buffer buffer;
 // Maps room for `size` bytes from a huge-page boundary, with the advice to back it with huge
 // pages. False when the system gives no memory; the buffer is as it was then.
 bool map_pixels(Buffer& into, std::size_t size) {
-    const std::size_t mapped = size + huge_page;
-    void* mapping =
-        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapping = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) return false;
-    if (into.mapping != nullptr) ::munmap(into.mapping, into.mapped);
+    if (into.mapping != nullptr) ::munmap(into.mapping, into.size + huge_page);
     const auto address = reinterpret_cast<std::uintptr_t>(mapping);
     into.mapping = mapping;
-    into.mapped = mapped;
     into.pixels = reinterpret_cast<unsigned char*>((address + huge_page - 1) & ~(huge_page - 1));
     into.size = size;
 #ifdef MADV_HUGEPAGE
