@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "las.h"
 #include "mapped_file.h"
 #include "test_support.h"
+#include "text_survey.h"
 
 namespace fs = std::filesystem;
 
@@ -545,6 +547,87 @@ TEST(LasKeep, LongFileSearchedThroughItsFile) {
         for (std::size_t i = 0; i < memory.log->curves().size(); ++i) {
             EXPECT_TRUE(same_bits(file.log->curves()[i].values, memory.log->curves()[i].values))
                 << i;
+        }
+    }
+}
+
+// The survey of a long text (the pass before the sections are found) against a look at each
+// byte: the line ends before each block, every ~, and the lone CRs, where a 64-byte piece, a
+// block and the halves that two threads survey begin and end, read in place and through the
+// file.
+TEST(TextSurvey, AgreesWithALookAtEachByte) {
+    constexpr std::size_t block = las::kScanBlock;
+    std::string base;
+    for (std::size_t row = 0; base.size() < 20 * block + 1000; ++row) {
+        base += std::to_string(row) + ".5 " + std::to_string(row % 977) +
+                (row % 5000 == 3 ? " ~x" : " 7") + "\n";
+    }
+    const std::size_t seam = 10 * block;  // where the second half of its 21 blocks starts
+    ASSERT_GE(base.size(), std::size_t{4} << 20);
+    const auto put = [](std::string text, std::size_t at, std::string_view bytes) {
+        text.replace(at, bytes.size(), bytes);
+        return text;
+    };
+    std::string crlf = base;  // CR LF pairs across a piece's end, a block's end and the seam
+    for (const std::size_t at : {std::size_t{63}, block - 1, seam - 1, seam + 127})
+        crlf = put(crlf, at, "\r\n");
+    std::string tildes = base;  // more ~ than a survey holds, in both halves
+    for (std::size_t k = 0; k < las::TextSurvey::kMaxTildes / 2 + 10; ++k) {
+        tildes[k * 37 + 5] = '~';
+        tildes[seam + k * 37 + 5] = '~';
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"LF line ends", base},
+        {"CR LF across edges", crlf},
+        {"more ~ than kept", tildes},
+        {"lone CR at a piece's end", put(crlf, 64 * 1000 + 63, "\rx")},
+        {"lone CR at a block's end", put(crlf, 3 * block - 1, "\rx")},
+        {"lone CR before the seam", put(base, seam - 1, "\rx")},
+        {"lone CR in the second half", put(base, seam + 5000, "\r7")},
+        {"CR at the text's end", crlf + "\r"},
+    };
+    test_support::ScopedWorkDir dir("varendo-las-survey");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view text = c.text;
+        std::vector<std::size_t> lines;
+        for (std::size_t at = 0; at <= text.size() + block - 1; at += block) {
+            const std::string_view before = text.substr(0, std::min(at, text.size()));
+            lines.push_back(
+                static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')));
+        }
+        std::vector<std::size_t> tilde_offsets;
+        bool lone = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '~') tilde_offsets.push_back(i);
+            if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) lone = true;
+        }
+        const bool complete = tilde_offsets.size() <= las::TextSurvey::kMaxTildes;
+
+        test_support::write_file(dir.path() / "text.las", c.text);
+        const las::MappedFile file(dir.path() / "text.las");
+        ASSERT_TRUE(file.mapped());
+        for (const las::MappedFile* through :
+             {static_cast<const las::MappedFile*>(nullptr), &file}) {
+            SCOPED_TRACE(through ? "through the file" : "in place");
+            las::TextSurvey survey;
+            const std::string_view surveyed = through ? file.bytes() : text;
+            EXPECT_EQ(las::survey_text(surveyed, through, survey), lone);
+            if (lone) {
+                EXPECT_FALSE(survey.lines_complete);
+                EXPECT_TRUE(survey.lines.empty());
+                continue;
+            }
+            EXPECT_EQ(survey.text, surveyed.data());
+            EXPECT_TRUE(survey.lines_complete);
+            EXPECT_EQ(survey.lines, lines);
+            EXPECT_EQ(survey.tildes_complete, complete);
+            if (complete) {
+                EXPECT_EQ(survey.tildes, tilde_offsets);
+            }
         }
     }
 }

@@ -118,7 +118,6 @@ inline const char* pass_fields_from(const char* p, const char* end, std::size_t 
     return pass_fields_from(p, end, fields, count, starts, after_blank);
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
 
 // From `p`, the start of a field that opens with no quote, passes `fields` fields (kNoEnd: to the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapped_file.h"
+#include "text_survey.h"
 
 namespace las {
 

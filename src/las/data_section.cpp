@@ -8,18 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "data_rows.h"
 #include "las.h"
+#include "two_threads.h"
 
 namespace las {
 
 namespace {
-
-constexpr std::size_t kParallelBytes = std::size_t{1} << 22;
 
 bool only_blank_or_comment_lines(const char* p, const char* end) {
     while (p < end) {
@@ -28,40 +24,6 @@ bool only_blank_or_comment_lines(const char* p, const char* end) {
         p = eol + 1;
     }
     return true;
-}
-
-// Runs both tasks, the second on its own thread when allowed; rethrows what either threw.
-template <class A, class B>
-void run_both(A&& a, B&& b, bool parallel) {
-    std::exception_ptr error_b;
-    auto guarded_b = [&] {
-        try {
-            b();
-        } catch (...) {
-            error_b = std::current_exception();
-        }
-    };
-    std::thread worker;
-    if (parallel) {
-        try {
-            worker = std::thread(guarded_b);
-        } catch (const std::system_error&) {
-            // No thread to be had: do both here.
-        }
-    }
-    std::exception_ptr error_a;
-    try {
-        a();
-    } catch (...) {
-        error_a = std::current_exception();
-    }
-    if (worker.joinable()) {
-        worker.join();
-    } else {
-        guarded_b();
-    }
-    if (error_a) std::rethrow_exception(error_a);
-    if (error_b) std::rethrow_exception(error_b);
 }
 
 // Most of the cost of a large column is its first touch, one page fault per 4 KiB; huge pages,

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "las.h"
-#include "simd.h"
 
 namespace las {
 
@@ -18,61 +17,6 @@ namespace {
 
 // MADV_POPULATE_READ (Linux 5.14), which older headers lack; older kernels refuse it harmlessly.
 constexpr int kPopulateRead = 22;
-
-// The count of `c` in [p, p + size): sixteen bytes a compare, where std::count takes one.
-std::size_t count_byte_from(const char* p, std::size_t size, char c, std::size_t total) {
-#if defined(__SSE2__)
-    // Per byte lane, a counter that 255 rounds can't overflow, then summed.
-    constexpr std::size_t kRounds = 255;
-    const __m128i needle = _mm_set1_epi8(c);
-    while (size >= 16) {
-        const std::size_t rounds = std::min(kRounds, size / 16);
-        __m128i lanes = _mm_setzero_si128();
-        for (std::size_t r = 0; r < rounds; ++r, p += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, needle));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        total += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-                 static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-        size -= rounds * 16;
-    }
-#endif
-    return total + static_cast<std::size_t>(std::count(p, p + size, c));
-}
-
-#if defined(VARENDO_AVX2_SCAN)
-// The same, 32 bytes a compare, for processors with AVX2.
-[[gnu::target("avx2")]] std::size_t count_byte_avx2(const char* p, std::size_t size, char c) {
-    std::size_t total = 0;
-    constexpr std::size_t kRounds = 255;
-    const __m256i needle = _mm256_set1_epi8(c);
-    while (size >= 32) {
-        const std::size_t rounds = std::min(kRounds, size / 32);
-        __m256i lanes = _mm256_setzero_si256();
-        for (std::size_t r = 0; r < rounds; ++r, p += 32) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, needle));
-        }
-        const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-        total += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
-        size -= rounds * 32;
-    }
-    return count_byte_from(p, size, c, total);
-}
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-std::size_t count_byte(const char* p, std::size_t size, char c) {
-#if defined(VARENDO_AVX2_SCAN)
-    if (kHasAvx2) return count_byte_avx2(p, size, c);
-#endif
-    return count_byte_from(p, size, c, 0);
-}
 
 struct Descriptor {
     int fd;
@@ -141,24 +85,6 @@ void MappedFile::copy(const char* at, char* buffer, std::size_t size) const {
     }
     // A read that fails takes the bytes from the mapping itself.
     if (done < size) std::memcpy(buffer + done, at + done, size - done);
-}
-
-std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,
-                            const TextSurvey* survey) {
-    if (survey != nullptr && survey->lines_complete && begin <= end) {
-        // Whole blocks from the survey, the part of a block before each end read again.
-        const auto before = [&](const char* p) {
-            const std::size_t k = static_cast<std::size_t>(p - survey->text) / kScanBlock;
-            return survey->lines[k] + count_line_ends(survey->text + k * kScanBlock, p, through);
-        };
-        return before(end) - before(begin);
-    }
-    std::size_t lines = 0;
-    scan_blocks(begin, end, through, [&](const char* block, std::size_t size, const char*) {
-        lines += count_byte(block, size, '\n');
-        return true;
-    });
-    return lines;
 }
 
 FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string()) {

@@ -60,22 +60,6 @@ void scan_blocks(const char* begin, const char* end, const MappedFile* through, 
     }
 }
 
-// What one pass over a long text found, so that no later pass need read it all again: where
-// its ~ lie, and its line ends before each of the blocks of scan_blocks.
-struct TextSurvey {
-    static constexpr std::size_t kMaxTildes = std::size_t{1} << 16;
-    const char* text = nullptr;
-    std::vector<std::size_t> tildes;  // offsets in order; complete unless too many
-    bool tildes_complete = false;
-    std::vector<std::size_t> lines;  // LF before offset k * kScanBlock, for each k to the end
-    bool lines_complete = false;
-};
-
-// The count of LF in [begin, end), read as scan_blocks does; taken from `survey` when it
-// covers the text.
-std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,
-                            const TextSurvey* survey = nullptr);
-
 // A regular file read from its start in blocks, for a reader that may stop early.
 class FileBlocks {
   public:

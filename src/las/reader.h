@@ -12,6 +12,7 @@
 #include "data_section.h"
 #include "las.h"
 #include "mapped_file.h"
+#include "text_survey.h"
 
 namespace las {
 

@@ -10,3 +10,10 @@
 #include <immintrin.h>
 #define VARENDO_AVX2_SCAN 1
 #endif
+
+#if defined(VARENDO_AVX2_SCAN)
+namespace las {
+// The processor has AVX2 (and so POPCNT), asked once.
+inline const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}  // namespace las
+#endif

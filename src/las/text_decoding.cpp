@@ -4,6 +4,7 @@
 
 #include "las_text.h"
 #include "mapped_file.h"
+#include "text_survey.h"
 
 namespace las {
 
@@ -85,67 +86,34 @@ std::string from_utf16(std::string_view bytes, bool little_endian) {
 }
 
 // Lone CRs (old Mac files) become LF; CR LF stays, the reader treats its CR as a blank.
-// `through`: the mapping that holds `text`, read through its file (see scan_blocks). `survey`:
-// filled in the same pass.
-bool has_lone_cr(std::string_view text, const MappedFile* through = nullptr,
-                 TextSurvey* survey = nullptr) {
+// `through`: the mapping that holds `text`, read through its file (see scan_blocks).
+bool has_lone_cr(std::string_view text, const MappedFile* through = nullptr) {
     bool lone = false;
     bool cr_last = false;  // the block before ended with a CR
-    if (survey != nullptr) *survey = {text.data(), {}, true, {0}, true};
-    const auto look = [&](const char* p, std::size_t size, const char* at) {
-        const char* end = p + size;
-        if (survey != nullptr) {
-            survey->lines.push_back(survey->lines.back() + count_line_ends(p, end, nullptr));
-        }
-        if (survey != nullptr && survey->tildes_complete) {
-            for (const char* t = p;; ++t) {
-                t = static_cast<const char*>(
-                    std::memchr(t, '~', static_cast<std::size_t>(end - t)));
-                if (t == nullptr) break;
-                if (survey->tildes.size() == TextSurvey::kMaxTildes) {
-                    survey->tildes = {};
-                    survey->tildes_complete = false;
-                    break;
-                }
-                survey->tildes.push_back(static_cast<std::size_t>(at - text.data()) +
-                                         static_cast<std::size_t>(t - p));
-            }
-        }
-        if (cr_last) {
-            cr_last = false;
-            if (*p != '\n') {
-                lone = true;
-                return false;
-            }
-            ++p;
-        }
-        while (p < end) {
-            const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-            if (cr == nullptr) return true;
-            p = static_cast<const char*>(cr);
-            if (p + 1 == end) {
-                cr_last = true;
-                return true;
-            }
-            if (p[1] != '\n') {
-                lone = true;
-                return false;
-            }
-            p += 2;
-        }
-        return true;
-    };
-    if (survey != nullptr && (through == nullptr || !through->mapped())) {
-        // In place, still a block at a time: the survey counts per block, and the three
-        // searches of a block find it in the cache.
-        for (std::size_t at = 0; at < text.size(); at += kScanBlock) {
-            const char* block = text.data() + at;
-            if (!look(block, std::min(kScanBlock, text.size() - at), block)) break;
-        }
-    } else {
-        scan_blocks(text.data(), text.data() + text.size(), through, look);
-    }
-    if ((lone || cr_last) && survey != nullptr) *survey = {};
+    scan_blocks(text.data(), text.data() + text.size(), through,
+                [&](const char* p, std::size_t size, const char*) {
+                    if (cr_last && *p != '\n') {
+                        lone = true;
+                        return false;
+                    }
+                    cr_last = false;
+                    const char* end = p + size;
+                    while (p < end) {
+                        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+                        if (cr == nullptr) return true;
+                        p = static_cast<const char*>(cr);
+                        if (p + 1 == end) {
+                            cr_last = true;
+                            return true;
+                        }
+                        if (p[1] != '\n') {
+                            lone = true;
+                            return false;
+                        }
+                        p += 2;
+                    }
+                    return true;
+                });
     return lone || cr_last;
 }
 
@@ -215,7 +183,9 @@ bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
         return true;
     }
     const std::string_view body = text.substr(skip);
-    if (!has_lone_cr(body, through, survey)) return false;
+    if (survey != nullptr ? !survey_text(body, through, *survey) : !has_lone_cr(body, through)) {
+        return false;
+    }
     out = without_lone_cr(body);
     skip = 0;
     return true;
