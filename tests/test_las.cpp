@@ -110,6 +110,14 @@ TEST(LasLog, CurvesByMnemonic) {
     EXPECT_TRUE(log.remove_curve("DEPT"));
     EXPECT_FALSE(log.remove_curve("DEPT"));
     EXPECT_EQ(log.index().mnemonic, "GR");
+
+    // GR, GR:1, GR:2, gr: GR:1 kept, gr (beyond the flags) removed with the others.
+    log.keep_curves({false, true, false});
+    EXPECT_EQ(log.mnemonics(), (std::vector<std::string>{"GR:1"}));
+    EXPECT_EQ(log.curve("GR:1").values, (std::vector<double>{11, 21, 31}));
+    EXPECT_EQ(log.curve("GR:1").unit, "GAPI");
+    log.keep_curves({true});
+    EXPECT_EQ(log.mnemonics(), (std::vector<std::string>{"GR:1"}));
 }
 
 // The mnemonics as the curves hold them, duplicates renamed, as a read leaves them.

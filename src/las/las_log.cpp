@@ -114,4 +114,14 @@ bool LasLog::remove_curve(std::string_view mnemonic) {
     return true;
 }
 
+void LasLog::keep_curves(const std::vector<bool>& keep) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < curves_.size(); ++i) {
+        if (i >= keep.size() || !keep[i]) continue;
+        if (kept != i) curves_[kept] = std::move(curves_[i]);
+        ++kept;
+    }
+    curves_.erase(curves_.begin() + static_cast<std::ptrdiff_t>(kept), curves_.end());
+}
+
 }  // namespace las

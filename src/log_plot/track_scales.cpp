@@ -33,9 +33,7 @@ std::string select_curves(las::LasLog& log, const std::vector<std::string>& plot
     std::vector<bool> keep(names.size(), false);
     for (std::size_t i : selection.kept) keep[i] = true;
     if (selection.kept.size() == names.size()) return selection.depth;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!keep[i]) log.remove_curve(names[i]);
-    }
+    log.keep_curves(keep);
 
     // The depth of a row is the first curve's value. When the file's own index went, let the
     // depth curve lead rather than whatever requested curve happens to come first: the curves

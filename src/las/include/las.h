@@ -86,6 +86,9 @@ class LasLog {
                       std::string description = {});
     // Removes a curve by mnemonic; returns false when the log has none of that name.
     bool remove_curve(std::string_view mnemonic);
+    // Keeps the curves whose place in curves() is true in `keep` and removes the others (a place
+    // beyond `keep` counts as false), in one pass: the order of those kept stays.
+    void keep_curves(const std::vector<bool>& keep);
 
   private:
     friend class Reader;
