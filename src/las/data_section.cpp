@@ -87,22 +87,20 @@ bool kept(const DataFormat& format, std::size_t c) {
     return format.keep.empty() || format.keep[c];
 }
 
-// Room for every row of both chunks in each column kept, the columns shared out between the two
-// threads.
+// Room for every row of both chunks in each column kept; the columns kept shared out between the
+// two threads when they are large enough to pay for the second.
 std::vector<std::vector<double>> allocate_columns(const DataFormat& format, std::size_t rows,
                                                   bool parallel) {
-    const std::size_t curves = format.curves;
-    std::vector<std::vector<double>> columns(curves);
-    run_both(
-        [&] {
-            for (std::size_t c = 0; c < curves / 2; ++c)
-                if (kept(format, c)) allocate(columns[c], rows);
-        },
-        [&] {
-            for (std::size_t c = curves / 2; c < curves; ++c)
-                if (kept(format, c)) allocate(columns[c], rows);
-        },
-        parallel);
+    std::vector<std::vector<double>> columns(format.curves);
+    std::vector<std::size_t> kept_columns;
+    for (std::size_t c = 0; c < format.curves; ++c)
+        if (kept(format, c)) kept_columns.push_back(c);
+    const auto allocate_kept = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) allocate(columns[kept_columns[k]], rows);
+    };
+    const std::size_t half = kept_columns.size() / 2;
+    run_both([&] { allocate_kept(0, half); }, [&] { allocate_kept(half, kept_columns.size()); },
+             parallel && kept_columns.size() * rows * sizeof(double) >= kParallelBytes);
     return columns;
 }
 
