@@ -552,9 +552,8 @@ TEST(LasKeep, LongFileSearchedThroughItsFile) {
 }
 
 // The survey of a long text (the pass before the sections are found) against a look at each
-// byte: the line ends before each block, every ~, and the lone CRs, where a 64-byte piece, a
-// block and the halves that two threads survey begin and end, read in place and through the
-// file.
+// byte: the line ends before each block, every ~, and the lone CRs, where a 64-byte piece and a
+// block begin and end, read in place and through the file.
 TEST(TextSurvey, AgreesWithALookAtEachByte) {
     constexpr std::size_t block = las::kScanBlock;
     std::string base;
@@ -562,19 +561,18 @@ TEST(TextSurvey, AgreesWithALookAtEachByte) {
         base += std::to_string(row) + ".5 " + std::to_string(row % 977) +
                 (row % 5000 == 3 ? " ~x" : " 7") + "\n";
     }
-    const std::size_t seam = 10 * block;  // where the second half of its 21 blocks starts
-    ASSERT_GE(base.size(), std::size_t{4} << 20);
+    const std::size_t middle = 10 * block;  // a block edge halfway through its 21 blocks
     const auto put = [](std::string text, std::size_t at, std::string_view bytes) {
         text.replace(at, bytes.size(), bytes);
         return text;
     };
-    std::string crlf = base;  // CR LF pairs across a piece's end, a block's end and the seam
-    for (const std::size_t at : {std::size_t{63}, block - 1, seam - 1, seam + 127})
+    std::string crlf = base;  // CR LF pairs across a piece's end and blocks' ends
+    for (const std::size_t at : {std::size_t{63}, block - 1, middle - 1, middle + 127})
         crlf = put(crlf, at, "\r\n");
-    std::string tildes = base;  // more ~ than a survey holds, in both halves
+    std::string tildes = base;  // more ~ than a survey holds
     for (std::size_t k = 0; k < las::TextSurvey::kMaxTildes / 2 + 10; ++k) {
         tildes[k * 37 + 5] = '~';
-        tildes[seam + k * 37 + 5] = '~';
+        tildes[middle + k * 37 + 5] = '~';
     }
     const struct {
         const char* name;
@@ -585,8 +583,8 @@ TEST(TextSurvey, AgreesWithALookAtEachByte) {
         {"more ~ than kept", tildes},
         {"lone CR at a piece's end", put(crlf, 64 * 1000 + 63, "\rx")},
         {"lone CR at a block's end", put(crlf, 3 * block - 1, "\rx")},
-        {"lone CR before the seam", put(base, seam - 1, "\rx")},
-        {"lone CR in the second half", put(base, seam + 5000, "\r7")},
+        {"lone CR at a block's end, the next block without CR", put(base, middle - 1, "\rx")},
+        {"lone CR in a block's middle", put(base, middle + 5000, "\r7")},
         {"CR at the text's end", crlf + "\r"},
     };
     test_support::ScopedWorkDir dir("varendo-las-survey");

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "simd.h"
-#include "two_threads.h"
 
 namespace las {
 
@@ -221,80 +220,40 @@ BlockSurvey survey_block(const char* p, std::size_t size, std::size_t at,
 #endif
 }
 
-// What a run of blocks of a text holds, for survey_text: one half of the text, or all of it.
-struct Part {
-    std::vector<std::size_t> lines;  // LF in each block
-    std::vector<std::size_t> tildes;
-    bool tildes_complete = true;
-    bool lone_cr = false;
-    bool cr_last = false;  // its last block ends with a CR
-};
-
-// Blocks [first, last) of `text`.
-void survey_part(std::string_view text, std::size_t first, std::size_t last,
-                 const MappedFile* through, Part& part) {
-    const auto look = [&](const char* p, std::size_t size, const char* at) {
-        if (part.cr_last && *p != '\n') {
-            part.lone_cr = true;
-            return false;
-        }
-        const BlockSurvey found = survey_block(p, size, static_cast<std::size_t>(at - text.data()),
-                                               part.tildes_complete ? &part.tildes : nullptr);
-        if (found.tildes_full) {
-            part.tildes = {};
-            part.tildes_complete = false;
-        }
-        part.lines.push_back(found.lines);
-        part.lone_cr = found.lone_cr;
-        part.cr_last = found.cr_last;
-        return !part.lone_cr;
-    };
-    const char* begin = text.data() + std::min(text.size(), first * kScanBlock);
-    const char* end = text.data() + std::min(text.size(), last * kScanBlock);
-    if (through != nullptr && through->mapped()) {
-        scan_blocks(begin, end, through, look);
-        return;
-    }
-    // In place, still a block at a time: the survey counts per block.
-    for (const char* block = begin; block < end; block += kScanBlock) {
-        if (!look(block, std::min(kScanBlock, static_cast<std::size_t>(end - block)), block))
-            return;
-    }
-}
-
 }  // namespace
 
 bool survey_text(std::string_view text, const MappedFile* through, TextSurvey& survey) {
+    survey = {text.data(), {}, true, {0}, true};
+    bool lone = false;
+    bool cr_last = false;  // the block before ended with a CR
+    const auto look = [&](const char* p, std::size_t size, const char* at) {
+        if (cr_last && *p != '\n') {
+            lone = true;
+            return false;
+        }
+        const BlockSurvey found = survey_block(p, size, static_cast<std::size_t>(at - text.data()),
+                                               survey.tildes_complete ? &survey.tildes : nullptr);
+        if (found.tildes_full) {
+            survey.tildes = {};
+            survey.tildes_complete = false;
+        }
+        survey.lines.push_back(survey.lines.back() + found.lines);
+        lone = found.lone_cr;
+        cr_last = found.cr_last;
+        return !lone;
+    };
+    if (through != nullptr && through->mapped()) {
+        scan_blocks(text.data(), text.data() + text.size(), through, look);
+    } else {
+        // In place, still a block at a time: the survey counts per block.
+        for (std::size_t at = 0; at < text.size(); at += kScanBlock) {
+            const char* block = text.data() + at;
+            if (!look(block, std::min(kScanBlock, text.size() - at), block)) break;
+        }
+    }
+    if (!lone && !cr_last) return false;
     survey = {};
-    const std::size_t blocks = (text.size() + kScanBlock - 1) / kScanBlock;
-    // A long text is read by two threads, each faulting in and searching its half.
-    const std::size_t mid = text.size() >= kParallelBytes ? blocks / 2 : blocks;
-    Part parts[2];
-    parts[0].lines.reserve(mid);
-    parts[1].lines.reserve(blocks - mid);
-    run_both([&] { survey_part(text, 0, mid, through, parts[0]); },
-             [&] { survey_part(text, mid, blocks, through, parts[1]); }, mid < blocks);
-    // A CR that ends the first half stands before the second half's first byte.
-    const bool cr_at_seam = parts[0].cr_last && mid < blocks && text[mid * kScanBlock] != '\n';
-    if (parts[0].lone_cr || parts[1].lone_cr || cr_at_seam || parts[1].cr_last ||
-        (mid == blocks && parts[0].cr_last)) {
-        return true;
-    }
-    survey.text = text.data();
-    survey.lines.reserve(blocks + 1);
-    survey.lines.push_back(0);
-    for (const Part& part : parts) {
-        for (const std::size_t n : part.lines) survey.lines.push_back(survey.lines.back() + n);
-    }
-    survey.lines_complete = true;
-    survey.tildes_complete =
-        parts[0].tildes_complete && parts[1].tildes_complete &&
-        parts[0].tildes.size() + parts[1].tildes.size() <= TextSurvey::kMaxTildes;
-    if (survey.tildes_complete) {
-        survey.tildes = std::move(parts[0].tildes);
-        survey.tildes.insert(survey.tildes.end(), parts[1].tildes.begin(), parts[1].tildes.end());
-    }
-    return false;
+    return true;
 }
 
 std::size_t count_line_ends(const char* begin, const char* end, const MappedFile* through,

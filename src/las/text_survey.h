@@ -20,8 +20,8 @@ struct TextSurvey {
 };
 
 // Surveys `text` a block of scan_blocks at a time, through its file when `through` is the mapping
-// that holds it, the two halves of a long text on two threads. Returns true, and leaves the
-// survey empty, when the text has a CR that no LF follows (a lone CR, or a CR at its end).
+// that holds it. Returns true, and leaves the survey empty, when the text has a CR that no LF
+// follows (a lone CR, or a CR at its end).
 bool survey_text(std::string_view text, const MappedFile* through, TextSurvey& survey);
 
 // The count of LF in [begin, end), read as scan_blocks does; taken from `survey` when it
