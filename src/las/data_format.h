@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "mapped_file.h"
-#include "text_survey.h"
 
 namespace las {
+
+struct TextSurvey;
 
 struct DataFormat {
     std::size_t curves = 0;

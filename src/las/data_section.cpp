@@ -11,6 +11,7 @@
 
 #include "data_rows.h"
 #include "las.h"
+#include "text_survey.h"
 #include "two_threads.h"
 
 namespace las {

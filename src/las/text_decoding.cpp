@@ -1,7 +1,4 @@
 // Turning the bytes of a LAS file into UTF-8 text with LF line ends.
-#include <algorithm>
-#include <cstring>
-
 #include "las_text.h"
 #include "mapped_file.h"
 #include "text_survey.h"
@@ -86,37 +83,6 @@ std::string from_utf16(std::string_view bytes, bool little_endian) {
 }
 
 // Lone CRs (old Mac files) become LF; CR LF stays, the reader treats its CR as a blank.
-// `through`: the mapping that holds `text`, read through its file (see scan_blocks).
-bool has_lone_cr(std::string_view text, const MappedFile* through = nullptr) {
-    bool lone = false;
-    bool cr_last = false;  // the block before ended with a CR
-    scan_blocks(text.data(), text.data() + text.size(), through,
-                [&](const char* p, std::size_t size, const char*) {
-                    if (cr_last && *p != '\n') {
-                        lone = true;
-                        return false;
-                    }
-                    cr_last = false;
-                    const char* end = p + size;
-                    while (p < end) {
-                        const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-                        if (cr == nullptr) return true;
-                        p = static_cast<const char*>(cr);
-                        if (p + 1 == end) {
-                            cr_last = true;
-                            return true;
-                        }
-                        if (p[1] != '\n') {
-                            lone = true;
-                            return false;
-                        }
-                        p += 2;
-                    }
-                    return true;
-                });
-    return lone || cr_last;
-}
-
 std::string without_lone_cr(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -179,13 +145,13 @@ bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
     if (rewritten) {
         // A UTF-8 mark inside the UTF-16 (U+FEFF) would now lead the text.
         if (out.size() >= 3 && out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
-        if (has_lone_cr(out)) out = without_lone_cr(out);
+        TextSurvey unused;
+        if (survey_text(out, nullptr, unused)) out = without_lone_cr(out);
         return true;
     }
     const std::string_view body = text.substr(skip);
-    if (survey != nullptr ? !survey_text(body, through, *survey) : !has_lone_cr(body, through)) {
-        return false;
-    }
+    TextSurvey unused;
+    if (!survey_text(body, through, survey != nullptr ? *survey : unused)) return false;
     out = without_lone_cr(body);
     skip = 0;
     return true;
