@@ -10,8 +10,11 @@ namespace las {
 
 namespace {
 
-// The count of `c` in [p, p + size): sixteen bytes a compare, where std::count takes one.
-std::size_t count_byte_from(const char* p, std::size_t size, char c, std::size_t total) {
+// The count of `c` in [p, p + size): sixteen bytes a compare, where std::count takes one. Only
+// the texts that no survey covers are counted so (a short text, a text rewritten without its
+// lone CRs) and the ends of blocks.
+std::size_t count_byte(const char* p, std::size_t size, char c) {
+    std::size_t total = 0;
 #if defined(__SSE2__)
     // Per byte lane, a counter that 255 rounds can't overflow, then summed.
     constexpr std::size_t kRounds = 255;
@@ -30,38 +33,6 @@ std::size_t count_byte_from(const char* p, std::size_t size, char c, std::size_t
     }
 #endif
     return total + static_cast<std::size_t>(std::count(p, p + size, c));
-}
-
-#if defined(VARENDO_AVX2_SCAN)
-// The same, 32 bytes a compare, for processors with AVX2.
-[[gnu::target("avx2")]] std::size_t count_byte_avx2(const char* p, std::size_t size, char c) {
-    std::size_t total = 0;
-    constexpr std::size_t kRounds = 255;
-    const __m256i needle = _mm256_set1_epi8(c);
-    while (size >= 32) {
-        const std::size_t rounds = std::min(kRounds, size / 32);
-        __m256i lanes = _mm256_setzero_si256();
-        for (std::size_t r = 0; r < rounds; ++r, p += 32) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, needle));
-        }
-        const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-        total += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
-                 static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
-        size -= rounds * 32;
-    }
-    return count_byte_from(p, size, c, total);
-}
-
-#endif
-
-std::size_t count_byte(const char* p, std::size_t size, char c) {
-#if defined(VARENDO_AVX2_SCAN)
-    if (kHasAvx2) return count_byte_avx2(p, size, c);
-#endif
-    return count_byte_from(p, size, c, 0);
 }
 
 // How far ahead the survey asks for the bytes it reads next: the next page, where the processor's
