@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -355,6 +356,45 @@ TEST(LasKeep, LargeFileReadFromItsMapping) {
     las::ReadOptions options;
     options.keep = {{"B", "C"}};
     expect_kept_read(las::read_las(dir.path() / "large.las", options), memory, *options.keep);
+}
+
+// A long file's unmapping put off: it stays mapped after the read until it is released and the
+// release waited for; a short file, or any file while releases aren't put off, goes with its read.
+TEST(LasRead, FileReleasePutOff) {
+    test_support::ScopedWorkDir dir("varendo-las-release");
+    const auto write_log = [&](const char* name, int rows) {
+        std::string text = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n A.u :\n~A\n";
+        for (int row = 0; row < rows; ++row)
+            text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5\n";
+        test_support::write_file(dir.path() / name, text);
+        return dir.path() / name;
+    };
+    const fs::path long_log = write_log("long.las", 400000);
+    const fs::path short_log = write_log("short.las", 1000);
+    ASSERT_GT(fs::file_size(long_log), std::size_t{4} << 20);
+    const auto mapped = [](const fs::path& path) {
+        std::ifstream maps("/proc/self/maps");
+        const std::string name = fs::canonical(path).string();
+        for (std::string line; std::getline(maps, line);) {
+            if (line.size() >= name.size() &&
+                line.compare(line.size() - name.size(), name.size(), name) == 0)
+                return true;
+        }
+        return false;
+    };
+
+    las::put_off_file_release(true);
+    EXPECT_EQ(las::read_las(long_log).row_count(), 400000u);
+    EXPECT_EQ(las::read_las(short_log).row_count(), 1000u);
+    EXPECT_TRUE(mapped(long_log));
+    EXPECT_FALSE(mapped(short_log));
+    las::release_files();
+    las::wait_for_released_files();
+    EXPECT_FALSE(mapped(long_log));
+
+    las::put_off_file_release(false);
+    EXPECT_EQ(las::read_las(long_log).row_count(), 400000u);
+    EXPECT_FALSE(mapped(long_log));
 }
 
 // Every subset of the columns of rows with the awkward fields of real data: quoted texts with

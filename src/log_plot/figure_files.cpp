@@ -17,6 +17,7 @@
 #include "failure.h"
 #include "figure_image.h"
 #include "jpeg_encoder.h"
+#include "las.h"
 #include "log_figure.h"
 #include "pdf_compression.h"
 #include "pdf_process.h"
@@ -109,6 +110,11 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
     return bytes;
 }
 
+// Waits, as it goes, for the files released beside the drawing to be unmapped.
+struct ReleasedWhenDone {
+    ~ReleasedWhenDone() { las::wait_for_released_files(); }
+};
+
 // Both files' bytes, the PDF drawn in a copy of this process (pdf_process.h) while this one
 // draws and encodes the JPEG.
 std::pair<QByteArray, QByteArray> drawn_beside_a_copy(QCustomPlot& figure, PdfProcess& copy,
@@ -160,6 +166,10 @@ void write_jpeg(QCustomPlot& figure, const std::string& path) {
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
                         const std::string& pdf_path) {
     const auto copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); });
+    // A long log's file, when its unmapping was put off, is unmapped beside the drawing, now that
+    // the copy, if any, is made; done when the files are.
+    las::release_files();
+    const ReleasedWhenDone released;
     const auto [jpg, pdf] = copy ? drawn_beside_a_copy(figure, *copy, jpeg_path, pdf_path)
                                  : drawn_here(figure, jpeg_path, pdf_path);
     write_whole_file(jpeg_path, bytes_of(jpg));

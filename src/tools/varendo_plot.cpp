@@ -22,6 +22,7 @@
 #include "config_store.h"
 #include "demo_copy.h"
 #include "figure_style.h"
+#include "las.h"
 #include "log_plot.h"
 #include "phase_times.h"
 #include "plot_press.h"
@@ -219,8 +220,10 @@ int single_plot(const Options& options, char* argv0) {
     phase_times::mark("settings");
     const auto app = plot_press::start_application(argv0, options.open_pdf);
     phase_times::mark("application start");
-    // One plot: the second core, if any, draws the PDF while this process draws the JPEG.
+    // One plot: the second core, if any, draws the PDF while this process draws the JPEG, and
+    // unmaps a long log's file meanwhile.
     log_plot_draw_pdf_in_second_process(true);
+    las::put_off_file_release(true);
     return plot_press::plot(file).exit_status;
 }
 
