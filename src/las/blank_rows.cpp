@@ -97,8 +97,7 @@ inline const char* pass_fields_from(const char* p, const char* end, std::size_t 
     const __m256i tab = _mm256_set1_epi8('\t');
     const __m256i four = _mm256_set1_epi8(4);
     while (end - p >= 32) {
-        // The next page: the processor's own prefetcher stops at the end of each 4 KB page.
-        _mm_prefetch(p + 4096, _MM_HINT_T0);
+        _mm_prefetch(p + kPrefetchAhead, _MM_HINT_T0);
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i quote =
             _mm256_or_si256(_mm256_cmpeq_epi8(v, double_quote), _mm256_cmpeq_epi8(v, single_quote));

@@ -17,3 +17,9 @@ namespace las {
 inline const bool kHasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }  // namespace las
 #endif
+
+namespace las {
+// How far ahead a scan over a long text asks for the bytes it reads next: the next page, which
+// the processor's own prefetcher, stopping at the end of each 4 KB page, would wait for.
+inline constexpr int kPrefetchAhead = 4096;
+}  // namespace las

@@ -35,10 +35,6 @@ std::size_t count_byte(const char* p, std::size_t size, char c) {
     return total + static_cast<std::size_t>(std::count(p, p + size, c));
 }
 
-// How far ahead the survey asks for the bytes it reads next: the next page, where the processor's
-// own prefetcher, which stops at the end of each 4 KB page, would wait for them.
-constexpr std::size_t kPrefetchAhead = 4096;
-
 // What one look over a block of a text finds for its TextSurvey.
 struct BlockSurvey {
     std::size_t lines = 0;  // LF in the block
