@@ -47,9 +47,7 @@ class Releaser {
         const std::lock_guard lock(mutex_);
         if (thread_.joinable()) thread_.join();
         if (kept_.empty()) return;
-        auto kept = std::move(kept_);
-        kept_.clear();
-        const auto unmap = [kept] {
+        const auto unmap = [kept = std::exchange(kept_, {})] {
             for (const auto& [map, size] : kept) ::munmap(map, size);
         };
         try {

@@ -123,7 +123,10 @@ std::string to_utf8(std::string_view line) {
 
 bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
                   const MappedFile* through, TextSurvey* survey) {
-    if (survey != nullptr) *survey = {};
+    // The survey of a text that no caller wants: only its answer on lone CRs counts.
+    TextSurvey unused;
+    if (survey == nullptr) survey = &unused;
+    *survey = {};
     skip = 0;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     bool rewritten = false;
@@ -145,13 +148,11 @@ bool prepare_text(std::string_view text, std::string& out, std::size_t& skip,
     if (rewritten) {
         // A UTF-8 mark inside the UTF-16 (U+FEFF) would now lead the text.
         if (out.size() >= 3 && out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.erase(0, 3);
-        TextSurvey unused;
         if (survey_text(out, nullptr, unused)) out = without_lone_cr(out);
         return true;
     }
     const std::string_view body = text.substr(skip);
-    TextSurvey unused;
-    if (!survey_text(body, through, survey != nullptr ? *survey : unused)) return false;
+    if (!survey_text(body, through, *survey)) return false;
     out = without_lone_cr(body);
     skip = 0;
     return true;
