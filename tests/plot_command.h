@@ -41,9 +41,11 @@ struct CommandRun {
 struct StartOptions {
     bool own_group = false;
     rlim_t file_limit = RLIM_INFINITY;
+    std::string err = "stderr.txt";  // the file of its standard error
 };
 
-// Starts the command in the current directory without waiting; stdout and stderr into files.
+// Starts the command in the current directory without waiting; stdout and stderr into files (a
+// run that goes on beside another needs files of its own).
 inline pid_t start(const std::vector<std::string>& args, const std::string& out = "stdout.txt",
                    const StartOptions& options = {}) {
     std::vector<std::string> all = {program};
@@ -54,7 +56,8 @@ inline pid_t start(const std::vector<std::string>& args, const std::string& out 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, options.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     if (options.own_group) {

@@ -383,7 +383,9 @@ TEST_F(VarendoPlot, SettingsReplacedDuringABatchChangeNoPlotOfIt) {
 TEST_F(VarendoPlot, TwoRunsCantShareAReport) {
     std::vector<std::string> args = {"-j", "1", "--report", "r.csv"};
     for (const auto& name : copies_of_well(8)) args.push_back(name);
-    const pid_t pid = start_job(args);
+    // Its output goes to files of its own: the second run's are read while this one still writes.
+    const pid_t pid =
+        start(args, "first_stdout.txt", {.own_group = true, .err = "first_stderr.txt"});
     ASSERT_TRUE(wait_until([] { return fs::exists("r.csv"); }));
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
