@@ -358,30 +358,42 @@ TEST(LasKeep, LargeFileReadFromItsMapping) {
     expect_kept_read(las::read_las(dir.path() / "large.las", options), memory, *options.keep);
 }
 
+namespace {
+
+// The text of a log of two curves and `rows` rows.
+std::string rows_log(int rows) {
+    std::string text = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n A.u :\n~A\n";
+    for (int row = 0; row < rows; ++row)
+        text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5\n";
+    return text;
+}
+
+fs::path write_rows_log(const fs::path& dir, const char* name, int rows) {
+    test_support::write_file(dir / name, rows_log(rows));
+    return dir / name;
+}
+
+// True when the process maps (some of) the file.
+bool mapped(const fs::path& path) {
+    std::ifstream maps("/proc/self/maps");
+    const std::string name = fs::canonical(path).string();
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() >= name.size() &&
+            line.compare(line.size() - name.size(), name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // A long file's unmapping put off: it stays mapped after the read until it is released and the
 // release waited for; a short file, or any file while releases aren't put off, goes with its read.
 TEST(LasRead, FileReleasePutOff) {
     test_support::ScopedWorkDir dir("varendo-las-release");
-    const auto write_log = [&](const char* name, int rows) {
-        std::string text = "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n A.u :\n~A\n";
-        for (int row = 0; row < rows; ++row)
-            text += std::to_string(1000 + row) + ".25 " + std::to_string(row % 977) + ".5\n";
-        test_support::write_file(dir.path() / name, text);
-        return dir.path() / name;
-    };
-    const fs::path long_log = write_log("long.las", 400000);
-    const fs::path short_log = write_log("short.las", 1000);
+    const fs::path long_log = write_rows_log(dir.path(), "long.las", 400000);
+    const fs::path short_log = write_rows_log(dir.path(), "short.las", 1000);
     ASSERT_GT(fs::file_size(long_log), std::size_t{4} << 20);
-    const auto mapped = [](const fs::path& path) {
-        std::ifstream maps("/proc/self/maps");
-        const std::string name = fs::canonical(path).string();
-        for (std::string line; std::getline(maps, line);) {
-            if (line.size() >= name.size() &&
-                line.compare(line.size() - name.size(), name.size(), name) == 0)
-                return true;
-        }
-        return false;
-    };
 
     las::put_off_file_release(true);
     EXPECT_EQ(las::read_las(long_log).row_count(), 400000u);
@@ -394,6 +406,73 @@ TEST(LasRead, FileReleasePutOff) {
 
     las::put_off_file_release(false);
     EXPECT_EQ(las::read_las(long_log).row_count(), 400000u);
+    EXPECT_FALSE(mapped(long_log));
+}
+
+// A long file held by its caller: mapped after the read until the hold is released or destroyed,
+// wherever the hold has moved meanwhile. A short file, or a read that fails, leaves the hold
+// empty, as does a hold moved from; a hold given a new file unmaps the one it held.
+TEST(LasRead, FileHeldByTheCaller) {
+    test_support::ScopedWorkDir dir("varendo-las-hold");
+    const fs::path long_log = write_rows_log(dir.path(), "long.las", 400000);
+    const fs::path other_long_log = write_rows_log(dir.path(), "other.las", 400000);
+    const fs::path short_log = write_rows_log(dir.path(), "short.las", 1000);
+    test_support::write_file(dir.path() / "bad.las", rows_log(400000) + "1 2 3\n4 5\n");
+    ASSERT_GT(fs::file_size(long_log), std::size_t{4} << 20);
+
+    las::FileHold hold;
+    las::ReadOptions options;
+    options.hold = &hold;
+    EXPECT_EQ(las::read_las(long_log, options).row_count(), 400000u);
+    ASSERT_TRUE(hold);
+    EXPECT_TRUE(mapped(long_log));
+    las::FileHold moved(std::move(hold));
+    EXPECT_FALSE(hold);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(mapped(long_log));
+    hold.release();  // an empty hold releases nothing
+    EXPECT_TRUE(mapped(long_log));
+    moved.release();
+    EXPECT_FALSE(moved);
+    EXPECT_FALSE(mapped(long_log));
+
+    {
+        las::FileHold scoped;
+        options.hold = &scoped;
+        las::read_las(long_log, options);
+        las::FileHold other;
+        options.hold = &other;
+        las::read_las(other_long_log, options);
+        EXPECT_TRUE(mapped(long_log));
+        EXPECT_TRUE(mapped(other_long_log));
+        scoped = std::move(other);
+        EXPECT_FALSE(other);
+        EXPECT_FALSE(mapped(long_log));
+        EXPECT_TRUE(mapped(other_long_log));
+    }
+    EXPECT_FALSE(mapped(other_long_log));
+
+    // A hold kept from an earlier read is unmapped by the next read that is given it.
+    options.hold = &hold;
+    las::read_las(long_log, options);
+    EXPECT_TRUE(hold);
+    EXPECT_EQ(las::read_las(short_log, options).row_count(), 1000u);
+    EXPECT_FALSE(hold);
+    EXPECT_FALSE(mapped(short_log));
+    EXPECT_FALSE(mapped(long_log));
+    EXPECT_NE(error_of([&] { las::read_las(dir.path() / "bad.las", options); }), "(no error)");
+    EXPECT_FALSE(hold);
+    EXPECT_FALSE(mapped(dir.path() / "bad.las"));
+
+    // A hold takes the file even while releases are put off the old way.
+    las::put_off_file_release(true);
+    las::read_las(long_log, options);
+    las::put_off_file_release(false);
+    las::release_files();
+    las::wait_for_released_files();
+    EXPECT_TRUE(hold);
+    EXPECT_TRUE(mapped(long_log));
+    hold.release();
     EXPECT_FALSE(mapped(long_log));
 }
 

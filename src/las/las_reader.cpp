@@ -216,8 +216,11 @@ void Reader::read_values() {
 }
 
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
-    const MappedFile file(path);
-    return Reader(path.string(), options).read(file.bytes(), &file);
+    if (options.hold != nullptr) options.hold->release();
+    MappedFile file(path);
+    LasLog log = Reader(path.string(), options).read(file.bytes(), &file);
+    if (options.hold != nullptr) file.hand_over(*options.hold);
+    return log;
 }
 
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options) {

@@ -129,6 +129,43 @@ MappedFile::~MappedFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+void MappedFile::hand_over(FileHold& hold) {
+    if (map_ == nullptr || size_ < kParallelBytes) return;
+    hold.release();
+    hold.map_ = std::exchange(map_, nullptr);
+    hold.size_ = std::exchange(size_, 0);
+    bytes_ = {};
+}
+
+FileHold::FileHold(FileHold&& other) noexcept
+    : map_(std::exchange(other.map_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+FileHold& FileHold::operator=(FileHold&& other) noexcept {
+    if (this != &other) {
+        release();
+        map_ = std::exchange(other.map_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+FileHold::~FileHold() {
+    release();
+}
+
+void FileHold::release() {
+    if (map_ == nullptr) return;
+    ::munmap(map_, size_);
+    map_ = nullptr;
+    size_ = 0;
+}
+
+FileHold::operator bool() const {
+    return map_ != nullptr;
+}
+
+// The old way of putting a long file's unmapping off, kept until its last caller holds its files
+// with a FileHold.
 void put_off_file_release(bool on) {
     releaser().put_off(on);
 }

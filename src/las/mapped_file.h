@@ -13,6 +13,8 @@
 
 namespace las {
 
+class FileHold;
+
 class MappedFile {
   public:
     // Throws LasError "PATH: ..." when the file can't be opened or isn't a regular file.
@@ -28,6 +30,11 @@ class MappedFile {
     // Copies `size` bytes of the mapping from `at` into `buffer` through the file, which leaves the
     // mapping's pages untouched (the page cache serves the read and counts to no process).
     void copy(const char* at, char* buffer, std::size_t size) const;
+
+    // Moves the mapping of a file of kParallelBytes and more into `hold`, which then unmaps it;
+    // `bytes()` is then no longer to be read. Does nothing for a shorter file or one read into
+    // memory.
+    void hand_over(FileHold& hold);
 
   private:
     int fd_ = -1;  // kept open for copy()

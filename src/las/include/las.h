@@ -101,6 +101,27 @@ class LasLog {
     std::size_t rows_ = 0;  // set by the reader and by the first curve appended
 };
 
+class MappedFile;
+
+// A file that a read left mapped for its caller, who decides when it is unmapped: move-only;
+// destroying it or release() unmaps. Empty when the read unmapped the file itself. Unmapping a
+// long file takes milliseconds (58 MB: some 4 ms), which a caller may spend beside other work.
+class FileHold {
+  public:
+    FileHold() = default;
+    FileHold(FileHold&& other) noexcept;
+    FileHold& operator=(FileHold&& other) noexcept;  // unmaps what this one held
+    ~FileHold();
+    // Unmaps the file now; the hold is then empty.
+    void release();
+    explicit operator bool() const;
+
+  private:
+    friend class MappedFile;
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 struct ReadOptions {
     // Lines of warnings (such as a dropped incomplete last row), each naming the file.
     std::vector<std::string>* warnings = nullptr;
@@ -109,6 +130,10 @@ struct ReadOptions {
     // their curves keep their headers with no values. Matched exactly against the final
     // mnemonics, after the ":N" suffixes of duplicates ("SFLU:2").
     std::optional<std::set<std::string, std::less<>>> keep;
+    // When set, read_las leaves a file of 4 MB and more mapped after a successful read and moves
+    // the mapping into *hold. A shorter file, a file read into memory or a failed read leave it
+    // empty; what it held before is unmapped at the start of the read.
+    FileHold* hold = nullptr;
 };
 
 // Reads a LAS file. Throws LasError with a message naming the file (its path as given).
@@ -123,11 +148,12 @@ LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& opt
 // Reads LAS text held in memory; `name` stands for the file in messages.
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options = {});
 
+// The old way of putting a long file's unmapping off, process-wide, before ReadOptions::hold.
 // Unmapping a long file (4 MB and more) after read_las takes milliseconds (58 MB: some 4 ms). A
 // program with other work to do meanwhile can put it off: while put_off_file_release(true)
 // holds, read_las leaves such a file mapped, and release_files() unmaps what was left on a thread
 // of its own. A process that forks releases after the fork, so that it forks with one thread.
-// Off by default.
+// Off by default. A read with a ReadOptions::hold gives its file to the hold instead.
 void put_off_file_release(bool on);
 void release_files();
 // Waits for release_files' thread to end; a later release_files and the program's end wait too.
