@@ -1,21 +1,31 @@
 // Partial reads of a LAS file: the header alone, and the values of some curves only. Each is
-// compared with the full read of the same file, on small texts and on the shared corpus.
+// compared with the full read of the same file, on small texts and on the shared corpus. Also the
+// file's mapping: kept for the caller after a read, and guarded against a file that changes while
+// it is read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data_section.h"  // the data loop itself, for what no file of a test's size shows
 #include "las.h"
 #include "mapped_file.h"
+#include "mapping_guard.h"
 #include "test_support.h"
 #include "text_survey.h"
 
@@ -474,6 +484,183 @@ TEST(LasRead, FileHeldByTheCaller) {
     EXPECT_TRUE(mapped(long_log));
     hold.release();
     EXPECT_FALSE(mapped(long_log));
+}
+
+// More long files held than the guard has room for: a read past that reads the file into memory,
+// whole and with the same values but with nothing to hold, until a hold that is released gives
+// its room back.
+TEST(LasRead, MoreFilesHeldThanGuarded) {
+    test_support::ScopedWorkDir dir("varendo-las-hold");
+    const fs::path long_log = write_rows_log(dir.path(), "long.las", 400000);
+    const las::LasLog memory = las::parse_las(rows_log(400000), long_log.string());
+    std::vector<las::FileHold> holds(las::kGuardedMappings + 1);
+    las::FileHold& last = holds.back();
+    las::ReadOptions options;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < las::kGuardedMappings; ++i) {
+            options.hold = &holds[static_cast<std::size_t>(i)];
+            las::read_las(long_log, options);
+            ASSERT_TRUE(*options.hold) << i;
+        }
+        options.hold = &last;
+        const las::LasLog read = las::read_las(long_log, options);
+        EXPECT_FALSE(last);
+        EXPECT_TRUE(same_bits(read.curves()[1].values, memory.curves()[1].values));
+        holds[7].release();
+        las::read_las(long_log, options);
+        EXPECT_TRUE(last);
+        for (las::FileHold& hold : holds) hold.release();
+        EXPECT_FALSE(mapped(long_log));
+    }
+}
+
+namespace {
+
+// What ChangeDuringRead does to the file, on a thread of its own.
+std::function<void()>& change_under_read() {
+    static std::function<void()> change;
+    return change;
+}
+
+// While one lives, a read of a mapped file runs `change` once the file is mapped and its header
+// read, and waits for it to be done before the data is parsed.
+class ChangeDuringRead {
+  public:
+    explicit ChangeDuringRead(std::function<void()> change) {
+        change_under_read() = std::move(change);
+        las::before_mapped_data = [] { std::thread(change_under_read()).join(); };
+    }
+    ~ChangeDuringRead() {
+        las::before_mapped_data = nullptr;
+        change_under_read() = nullptr;
+    }
+    ChangeDuringRead(const ChangeDuringRead&) = delete;
+    ChangeDuringRead& operator=(const ChangeDuringRead&) = delete;
+};
+
+// Rows enough for some tens of MB, which two threads parse.
+constexpr int kLongRows = 1500000;
+
+std::string changed_error(const fs::path& path) {
+    return path.string() +
+           ": the file changed while it was read; read it again when it is complete";
+}
+
+}  // namespace
+
+// A file cut short while it is read: the pages past the cut fault under the parse, which reads
+// zeros there instead of ending the process, and the read is refused wherever the cut lies (at
+// the start, in either half of the data, in its last page, where no page faults). No mapping is
+// left behind, nor given to the hold; the file read again once complete reads whole.
+TEST(LasRead, FileCutShortWhileRead) {
+    test_support::ScopedWorkDir dir("varendo-las-cut");
+    const fs::path path = dir.path() / "cut.las";
+    const std::string text = rows_log(kLongRows);
+    ASSERT_GT(text.size(), std::size_t{20} << 20);
+    for (const std::size_t cut :
+         {std::size_t{0}, std::size_t{3000}, text.size() / 2 + 12345, text.size() - 50}) {
+        SCOPED_TRACE(cut);
+        test_support::write_file(path, text);
+        las::FileHold hold;
+        las::ReadOptions options;
+        options.hold = &hold;
+        {
+            const ChangeDuringRead change(
+                [&] { EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0); });
+            EXPECT_EQ(error_of([&] { las::read_las(path, options); }), changed_error(path));
+        }
+        EXPECT_EQ(fs::file_size(path), cut);
+        EXPECT_FALSE(hold);
+        EXPECT_FALSE(mapped(path));
+    }
+    test_support::write_file(path, text);
+    EXPECT_EQ(las::read_las(path).row_count(), static_cast<std::size_t>(kLongRows));
+}
+
+// The mapping of a file cut short reads zeros from the first page past the cut that is touched,
+// where the process would have ended, and stays known as changed even when the file has its
+// size and modification time back.
+TEST(LasRead, MappingOfAFileCutShortReadsZeros) {
+    test_support::ScopedWorkDir dir("varendo-las-cut");
+    const fs::path path = dir.path() / "cut.bin";
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string text(8 * page + 100, 'x');
+    test_support::write_file(path, text);
+    const auto time = fs::last_write_time(path);
+    const las::MappedFile file(path);
+    ASSERT_TRUE(file.mapped());
+    EXPECT_FALSE(file.changed());
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(2 * page + 10)), 0);
+    const std::string_view bytes = file.bytes();
+    EXPECT_EQ(bytes[2 * page + 9], 'x');
+    EXPECT_EQ(bytes[2 * page + 10], '\0');  // the page of the cut, past it: zeros as ever
+    EXPECT_EQ(bytes[5 * page + 1], '\0');   // a page past the cut: the fault
+    EXPECT_EQ(bytes[3 * page], '\0');       // a page before the one that faulted: another
+    EXPECT_EQ(bytes[2 * page + 9], 'x');
+    EXPECT_EQ(bytes.back(), '\0');
+    test_support::write_file(path, text);
+    fs::last_write_time(path, time);
+    EXPECT_EQ(fs::file_size(path), text.size());
+    EXPECT_TRUE(file.changed());
+}
+
+// A file rewritten while it is read, at the same size with a new modification time, or with rows
+// added: the read is refused, whether what it read parses as a log (other values) or not (a row
+// of three values, which the file read afterwards is refused for).
+TEST(LasRead, FileRewrittenWhileRead) {
+    test_support::ScopedWorkDir dir("varendo-las-rewritten");
+    const fs::path path = dir.path() / "rewritten.las";
+    const std::string text = rows_log(kLongRows);
+    const std::size_t at = text.size() / 3;
+    const auto rewrite = [&](const std::string& block) {
+        const auto time = fs::last_write_time(path);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::pwrite(fd, block.data(), block.size(), static_cast<off_t>(at)),
+                  static_cast<ssize_t>(block.size()));
+        ::close(fd);
+        fs::last_write_time(path, time + std::chrono::hours(1));
+    };
+    std::string other_values = text.substr(at, 4096);
+    std::replace(other_values.begin(), other_values.end(), '5', '6');
+    std::string three_values = text.substr(at, 4096);
+    three_values[three_values.find('.', three_values.find('\n'))] = ' ';
+    for (const std::string* block : {&other_values, &three_values}) {
+        test_support::write_file(path, text);
+        const ChangeDuringRead change([&] { rewrite(*block); });
+        EXPECT_EQ(error_of([&] { las::read_las(path); }), changed_error(path));
+        EXPECT_EQ(fs::file_size(path), text.size());
+    }
+    EXPECT_NE(error_of([&] { las::read_las(path); }).find(": 3 values where 2 curves"),
+              std::string::npos);
+
+    test_support::write_file(path, text);
+    {
+        const ChangeDuringRead change([&] { std::ofstream(path, std::ios::app) << "1e9 1\n"; });
+        EXPECT_EQ(error_of([&] { las::read_las(path); }), changed_error(path));
+    }
+    EXPECT_EQ(las::read_las(path).row_count(), static_cast<std::size_t>(kLongRows) + 1);
+}
+
+// The guard of the reader's mappings takes only faults inside them: a file cut short under
+// another mapping still ends the process, while a read's mapping is live.
+TEST(LasReadDeathTest, FaultOutsideTheReadsStillEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test_support::ScopedWorkDir dir("varendo-las-fault");
+    const fs::path log = write_rows_log(dir.path(), "log.las", 1000);
+    const fs::path other = dir.path() / "other.bin";
+    test_support::write_file(other, std::string(8192, 'x'));
+    EXPECT_DEATH(
+        {
+            const las::MappedFile guarded(log);
+            const int fd = ::open(other.c_str(), O_RDWR | O_CLOEXEC);
+            void* map = ::mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (guarded.mapped() && map != MAP_FAILED && ::ftruncate(fd, 0) == 0) {
+                const volatile char* bytes = static_cast<const char*>(map);
+                std::printf("%d\n", bytes[4096]);
+            }
+        },
+        "");
 }
 
 // Every subset of the columns of rows with the awkward fields of real data: quoted texts with

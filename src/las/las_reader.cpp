@@ -197,6 +197,7 @@ void Reader::read_values() {
     }
     DataNotes notes;
     std::vector<std::vector<double>> columns;
+    if (mapped_ && before_mapped_data != nullptr) before_mapped_data();
     try {
         columns = parse_data(data_.text, data_.first_line, format, notes);
     } catch (const LasError& e) {
@@ -218,7 +219,25 @@ void Reader::read_values() {
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options) {
     if (options.hold != nullptr) options.hold->release();
     MappedFile file(path);
-    LasLog log = Reader(path.string(), options).read(file.bytes(), &file);
+    const std::string name = path.string();
+    // Bytes of a file that changed meanwhile are no log, whether they parse or not: a file cut
+    // short reads zeros past the cut, and pages given back behind the parse read again from the
+    // file as it is now.
+    const auto refuse_if_changed = [&] {
+        if (file.changed()) {
+            throw LasError(name +
+                           ": the file changed while it was read; read it again when it is "
+                           "complete");
+        }
+    };
+    LasLog log;
+    try {
+        log = Reader(name, options).read(file.bytes(), &file);
+    } catch (...) {
+        refuse_if_changed();
+        throw;
+    }
+    refuse_if_changed();
     if (options.hold != nullptr) file.hand_over(*options.hold);
     return log;
 }

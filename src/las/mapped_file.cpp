@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "las.h"
+#include "mapping_guard.h"
 #include "two_threads.h"
 
 namespace las {
@@ -98,16 +100,27 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
         throw LasError(name + ": can't be read: " + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) throw LasError(name + ": not a regular file");
     size_ = static_cast<std::size_t>(info.st_size);
-    if (size_ == 0) return;
+    opened_size_ = static_cast<std::int64_t>(info.st_size);
+    opened_mtime_ = {static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                     static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    if (size_ == 0) {
+        fd_ = std::exchange(file.fd, -1);
+        return;
+    }
 
     void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
     if (map != MAP_FAILED) {
-        map_ = map;
-        ::madvise(map_, size_, MADV_SEQUENTIAL);
-        bytes_ = std::string_view(static_cast<const char*>(map_), size_);
-        fd_ = file.fd;
-        file.fd = -1;
-        return;
+        // A mapping that can't be guarded is not kept: a file cut short under it would end the
+        // process at the first page past the cut.
+        guard_ = guard_mapping(map, size_);
+        if (guard_ >= 0) {
+            map_ = map;
+            ::madvise(map_, size_, MADV_SEQUENTIAL);
+            bytes_ = std::string_view(static_cast<const char*>(map_), size_);
+            fd_ = std::exchange(file.fd, -1);
+            return;
+        }
+        ::munmap(map, size_);
     }
     copy_.resize(size_);
     std::size_t done = 0;
@@ -120,20 +133,34 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     }
     copy_.resize(done);
     bytes_ = copy_;
+    fd_ = std::exchange(file.fd, -1);
 }
 
 MappedFile::~MappedFile() {
-    if (map_ != nullptr && !(size_ >= kParallelBytes && releaser().keep(map_, size_))) {
-        ::munmap(map_, size_);
+    if (map_ != nullptr) {
+        unguard_mapping(guard_);
+        if (!(size_ >= kParallelBytes && releaser().keep(map_, size_))) ::munmap(map_, size_);
     }
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool MappedFile::changed() const {
+    if (mapping_cut(guard_)) return true;
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return true;
+    const std::pair<std::int64_t, std::int64_t> mtime = {
+        static_cast<std::int64_t>(info.st_mtim.tv_sec),
+        static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+    return static_cast<std::int64_t>(info.st_size) != opened_size_ || mtime != opened_mtime_;
 }
 
 void MappedFile::hand_over(FileHold& hold) {
     if (map_ == nullptr || size_ < kParallelBytes) return;
     hold.release();
+    // The guard stays with the mapping until the hold unmaps it.
     hold.map_ = std::exchange(map_, nullptr);
     hold.size_ = std::exchange(size_, 0);
+    guard_ = -1;
     bytes_ = {};
 }
 
@@ -155,6 +182,7 @@ FileHold::~FileHold() {
 
 void FileHold::release() {
     if (map_ == nullptr) return;
+    unguard_mapping_at(map_);
     ::munmap(map_, size_);
     map_ = nullptr;
     size_ = 0;

@@ -9,12 +9,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace las {
 
 class FileHold;
 
+// A file's bytes, mapped while the mapping can be guarded against the file being cut short
+// (mapping_guard.h), else read into memory.
 class MappedFile {
   public:
     // Throws LasError "PATH: ..." when the file can't be opened or isn't a regular file.
@@ -31,18 +34,30 @@ class MappedFile {
     // mapping's pages untouched (the page cache serves the read and counts to no process).
     void copy(const char* at, char* buffer, std::size_t size) const;
 
+    // True when the bytes may not be the file's as it was opened: the file was cut short under
+    // the mapping (which then reads zeros past the cut), or its size or modification time is no
+    // longer what it was at the open. One fstat; nothing is read.
+    bool changed() const;
+
     // Moves the mapping of a file of kParallelBytes and more into `hold`, which then unmaps it;
     // `bytes()` is then no longer to be read. Does nothing for a shorter file or one read into
     // memory.
     void hand_over(FileHold& hold);
 
   private:
-    int fd_ = -1;  // kept open for copy()
+    int fd_ = -1;  // kept open for copy() and changed()
     void* map_ = nullptr;
     std::size_t size_ = 0;
-    std::string copy_;  // when the file can't be mapped
+    int guard_ = -1;  // the mapping's slot in the guard
+    std::int64_t opened_size_ = 0;
+    std::pair<std::int64_t, std::int64_t> opened_mtime_;  // seconds, nanoseconds
+    std::string copy_;                                    // when the file can't be mapped
     std::string_view bytes_;
 };
+
+// Called, when set, by a read of a mapped file after its header is read and before its data is
+// parsed. A seam for tests that change the file under a read; never set by the program.
+inline void (*before_mapped_data)() = nullptr;
 
 inline constexpr std::size_t kScanBlock = std::size_t{256} << 10;
 

@@ -136,7 +136,9 @@ struct ReadOptions {
     FileHold* hold = nullptr;
 };
 
-// Reads a LAS file. Throws LasError with a message naming the file (its path as given).
+// Reads a LAS file. Throws LasError with a message naming the file (its path as given). A file
+// that changes while it is read (cut short, rewritten, grown) is refused: "PATH: the file changed
+// while it was read; read it again when it is complete".
 LasLog read_las(const std::filesystem::path& path, const ReadOptions& options = {});
 // Reads the header of a LAS file: the ~V, ~W and ~P items and every curve's mnemonic (with the
 // ":N" suffixes of duplicates), unit and description, with no values (zero rows). Reading stops
