@@ -129,6 +129,7 @@ class FigureTest : public ::testing::Test {
     void SetUp() override {
         write_logo("ornel.png");
         set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
+        writing_.open_pdf = [this](const std::string& path) { opened_.push_back(path); };
     }
 
     struct Drawn {
@@ -141,7 +142,7 @@ class FigureTest : public ::testing::Test {
     Drawn draw(const FigureInput& input) {
         testing::internal::CaptureStdout();
         try {
-            draw_log_figure(input);
+            draw_log_figure(input, writing_);
         } catch (...) {
             testing::internal::GetCapturedStdout();
             throw;
@@ -170,6 +171,7 @@ class FigureTest : public ::testing::Test {
     test_support::ScopedWorkDir work_{"varendo-figure"};
     const fs::path work_dir_ = work_.path();
     std::vector<std::string> opened_;
+    FigureWriting writing_;  // the files drawn here, the PDF "opened" into opened_
 };
 
 // ---- pixels ------------------------------------------------------------------------------
@@ -347,7 +349,7 @@ TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {
     // Drawn: both failures leave no file; the range lines are the caller's.
     const las::LasLog log = four_curve_log();
     testing::internal::CaptureStdout();
-    EXPECT_THROW(draw_log_figure(input_for(log)), Failure);
+    EXPECT_THROW(draw_log_figure(input_for(log), writing_), Failure);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(opened_.empty());
 }
@@ -360,12 +362,6 @@ bool one_thread() {
     return std::distance(fs::begin(tasks), fs::end(tasks)) == 1;
 }
 
-// Drawing the PDF in a second process, as varendo-plot asks, for the life of one of these.
-struct PdfInSecondProcess {
-    PdfInSecondProcess() { log_plot_draw_pdf_in_second_process(true); }
-    ~PdfInSecondProcess() { log_plot_draw_pdf_in_second_process(false); }
-};
-
 // A folder in the place of an output file makes its writing fail, whoever runs the test. The
 // first case, in a process of its own, draws its PDF in a second process (later ones draw it here:
 // see one_thread), and must fail alike.
@@ -374,8 +370,7 @@ TEST_F(FigureTest, UnwritableFilesFailNamingTheFile) {
     for (const bool second_process : {true, false})
         for (const std::string blocked : {"well_summary.pdf", "well_summary.jpg"}) {
             SCOPED_TRACE(blocked + (second_process ? ", PDF drawn in a second process" : ""));
-            std::optional<PdfInSecondProcess> aside;
-            if (second_process) aside.emplace();
+            writing_.pdf_in_second_process = second_process;
             fs::remove_all("output_files");
             // The stamp folder is named when the figure is drawn: block the next half minute.
             const std::time_t now = std::time(nullptr);
@@ -383,7 +378,8 @@ TEST_F(FigureTest, UnwritableFilesFailNamingTheFile) {
                 fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
             }
             testing::internal::CaptureStdout();
-            const std::string text = failure_text([&] { draw_log_figure(input_for(log)); });
+            const std::string text =
+                failure_text([&] { draw_log_figure(input_for(log), writing_); });
             std::istringstream printed(testing::internal::GetCapturedStdout());
             std::string jpg, pdf;
             std::getline(printed, jpg);
@@ -404,12 +400,12 @@ std::string without_creation_date(const fs::path& pdf) {
 TEST_F(FigureTest, APdfDrawnInASecondProcessIsTheSame) {
     if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
     const las::LasLog log = four_curve_log();
-    std::optional<PdfInSecondProcess> aside(std::in_place);
+    writing_.pdf_in_second_process = true;
     const Drawn there = draw(input_for(log));
     const std::string jpg = test_support::read_file(there.jpg);
     const std::string pdf = without_creation_date(there.pdf);
     fs::remove_all("output_files");
-    aside.reset();
+    writing_.pdf_in_second_process = false;
     const Drawn here = draw(input_for(log));
     EXPECT_EQ(test_support::read_file(here.jpg), jpg);
     EXPECT_EQ(without_creation_date(here.pdf), pdf);
@@ -447,9 +443,7 @@ TEST_F(FigureTest, ThePdfAloneIsDeflatedAtItsOwnLevel) {
 // The copy's bytes come back whole, however large; a copy that fails, dies or draws nothing
 // gives nothing back, and the caller draws the PDF itself.
 TEST(PdfProcess, HandsBackTheCopysBytesOrNothing) {
-    EXPECT_EQ(PdfProcess::start([] { return QByteArray("%PDF"); }), nullptr);  // not asked for
     if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
-    PdfInSecondProcess aside;
     QByteArray large(3 << 20, 'x');  // more than a pipe holds
     large[12345] = '\0';
     const struct {
@@ -488,7 +482,7 @@ TEST_F(FigureTest, MissingOrUnreadableLogoFailsBeforeAnyFolder) {
         fs::remove("ornel.png");
         if (present) std::ofstream("ornel.png") << "not an image\n";
         testing::internal::CaptureStdout();
-        const std::string text = failure_text([&] { draw_log_figure(input_for(log)); });
+        const std::string text = failure_text([&] { draw_log_figure(input_for(log), writing_); });
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_NE(text.find("ornel.png"), std::string::npos) << text;
         EXPECT_FALSE(fs::exists("output_files"));
@@ -514,7 +508,7 @@ TEST_F(FigureTest, TrackFailuresNameTheirCauseAndMakeNoFolder) {
          }) {
         FigureInput input = input_for(log);
         c.change(input);
-        const std::string text = failure_text([&] { draw_log_figure(input); });
+        const std::string text = failure_text([&] { draw_log_figure(input, writing_); });
         SCOPED_TRACE(text);
         if (c.whole) {
             EXPECT_EQ(text, c.expected);
@@ -527,10 +521,10 @@ TEST_F(FigureTest, TrackFailuresNameTheirCauseAndMakeNoFolder) {
 }
 
 TEST_F(FigureTest, ViewerFailureIsReportedAfterBothFilesAreWritten) {
-    set_pdf_opener([](const std::string& path) { throw Failure("can't open " + path); });
+    writing_.open_pdf = [](const std::string& path) { throw Failure("can't open " + path); };
     const las::LasLog log = four_curve_log();
     testing::internal::CaptureStdout();
-    EXPECT_THROW(draw_log_figure(input_for(log)), Failure);
+    EXPECT_THROW(draw_log_figure(input_for(log), writing_), Failure);
     std::istringstream printed(testing::internal::GetCapturedStdout());
     std::string jpg, pdf;
     std::getline(printed, jpg);

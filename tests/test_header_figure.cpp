@@ -67,12 +67,10 @@ TEST(FigureSettings, SectionKeysAndOverride) {
         {"[FIGURE]\nstyle = fancy\n", FigureStyle::header, FigureStyle::header, ""},
     };
     for (const auto& c : cases) {
-        set_figure_style_override(c.override_style);
-        const FigureSettings settings = figure_settings_of(config_of(c.section));
+        const FigureSettings settings = figure_settings_of(config_of(c.section), c.override_style);
         EXPECT_EQ(settings.style, c.style) << c.section;
         EXPECT_EQ(settings.tops, c.tops) << c.section;
     }
-    set_figure_style_override(std::nullopt);
 }
 
 TEST(FigureSettings, UnknownStyleNamesTheValueAndTheChoices) {

@@ -397,28 +397,6 @@ bool mapped(const fs::path& path) {
 
 }  // namespace
 
-// A long file's unmapping put off: it stays mapped after the read until it is released and the
-// release waited for; a short file, or any file while releases aren't put off, goes with its read.
-TEST(LasRead, FileReleasePutOff) {
-    test_support::ScopedWorkDir dir("varendo-las-release");
-    const fs::path long_log = write_rows_log(dir.path(), "long.las", 400000);
-    const fs::path short_log = write_rows_log(dir.path(), "short.las", 1000);
-    ASSERT_GT(fs::file_size(long_log), std::size_t{4} << 20);
-
-    las::put_off_file_release(true);
-    EXPECT_EQ(las::read_las(long_log).row_count(), 400000u);
-    EXPECT_EQ(las::read_las(short_log).row_count(), 1000u);
-    EXPECT_TRUE(mapped(long_log));
-    EXPECT_FALSE(mapped(short_log));
-    las::release_files();
-    las::wait_for_released_files();
-    EXPECT_FALSE(mapped(long_log));
-
-    las::put_off_file_release(false);
-    EXPECT_EQ(las::read_las(long_log).row_count(), 400000u);
-    EXPECT_FALSE(mapped(long_log));
-}
-
 // A long file held by its caller: mapped after the read until the hold is released or destroyed,
 // wherever the hold has moved meanwhile. A short file, or a read that fails, leaves the hold
 // empty, as does a hold moved from; a hold given a new file unmaps the one it held.
@@ -473,17 +451,6 @@ TEST(LasRead, FileHeldByTheCaller) {
     EXPECT_NE(error_of([&] { las::read_las(dir.path() / "bad.las", options); }), "(no error)");
     EXPECT_FALSE(hold);
     EXPECT_FALSE(mapped(dir.path() / "bad.las"));
-
-    // A hold takes the file even while releases are put off the old way.
-    las::put_off_file_release(true);
-    las::read_las(long_log, options);
-    las::put_off_file_release(false);
-    las::release_files();
-    las::wait_for_released_files();
-    EXPECT_TRUE(hold);
-    EXPECT_TRUE(mapped(long_log));
-    hold.release();
-    EXPECT_FALSE(mapped(long_log));
 }
 
 // More long files held than the guard has room for: a read past that reads the file into memory,

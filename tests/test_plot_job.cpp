@@ -93,6 +93,12 @@ ConfigStore& engine_settings(const std::vector<Edit>& edits) {
     return store;
 }
 
+PlotContext context_of(const ConfigStore& settings) {
+    PlotContext context;
+    context.settings = &settings;
+    return context;
+}
+
 const char* const small_log =
     "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n"
     "~C\n DEPT.M :\n GR.GAPI :\n RT.OHMM :\n"
@@ -133,8 +139,8 @@ TEST_F(PlotJob, InputPathAndOutputBase) {
         {"csv", "x.csv", "input_files" + sep + "x.csv", "output_files" + sep + "x.csv"},
     };
     for (const auto& c : cases) {
-        engine_settings({{"INPUT", "file", c.file}});
-        const PlotRequest r = read_plot_request(c.type);
+        const ConfigStore& store = engine_settings({{"INPUT", "file", c.file}});
+        const PlotRequest r = read_plot_request(context_of(store), c.type);
         EXPECT_EQ(r.filename, c.filename) << c.type << ' ' << c.file;
         EXPECT_EQ(r.out_file, c.out_file) << c.type << ' ' << c.file;
     }
@@ -149,7 +155,7 @@ TEST_F(PlotJob, RequestPassesTextsUnchanged) {
     // Blanks at the ends survive in memory only: the file form drops them.
     store.set("DEPTHS", "min", " 100 ");
     store.set("TRACKS", "number", " 3");
-    const PlotRequest r = read_plot_request("LAS");
+    const PlotRequest r = read_plot_request(context_of(store), "LAS");
     EXPECT_EQ(r.user_depth_min, 100.0);
     EXPECT_EQ(r.user_depth_max, -5.0);  // a min above max passes on
     EXPECT_EQ(r.plot_curves, (std::vector<std::string>{"dept", "GR", "GR", "RT", "RT"}));

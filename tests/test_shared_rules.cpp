@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "config_store.h"
+#include "engine_state.h"
 #include "failure.h"
 #include "log_plot.h"
 #include "shared_rules.h"
@@ -14,10 +15,11 @@ TEST(EngineState, VersionBeforeAnySettingsAndTheSameStoreAfterward) {
     ConfigStore config;
     config.load_text("[DEPTHS]\nmin = 100\n");
     log_plot_set_config(config);
-    EXPECT_EQ(engine_setting("DEPTHS", "min"), "100");
+    EXPECT_EQ(engine_config().get("DEPTHS", "min"), "100");
     config.set("DEPTHS", "min", "250");  // the engine holds the object, not a copy
-    EXPECT_EQ(engine_setting("DEPTHS", "min"), "250");
+    EXPECT_EQ(engine_config().get("DEPTHS", "min"), "250");
     EXPECT_EQ(&engine_config(), &config);
+    EXPECT_EQ(window_context().settings, &config);
 }
 
 TEST(NumberReader, ReadsOnlyAWholeDecimalNumber) {

@@ -12,9 +12,11 @@
 
 #include "config_store.h"
 #include "curve_names.h"
+#include "engine_state.h"
 #include "failure.h"
 #include "las.h"
 #include "log_plot.h"
+#include "plot_job.h"
 #include "plot_reading.h"
 #include "test_support.h"
 #include "track_scales.h"
@@ -74,7 +76,8 @@ Outcome run_first_phase(las::LasLog& log, double dmin, double dmax,
     Outcome out;
     ConsoleCapture capture;
     try {
-        out.scales = work_out_track_scales(log, dmin, dmax, curves, tracks, track_list);
+        out.scales = work_out_track_scales(log, dmin, dmax, curves, tracks, track_list,
+                                           read_track_options(engine_config()));
     } catch (...) {
         out.failure = current_failure().arg_text();
     }
@@ -642,7 +645,7 @@ TEST(FirstPhase, WarningsForWhatTheFigureCantShow) {
             ConsoleCapture capture;
             work_out_track_scales(log, c.dmin, c.dmax,
                                   {"DEPT", c.t1.chan1, c.t1.chan2, c.t2.chan1, c.t2.chan2}, "2",
-                                  {c.t1, c.t2}, "well.las");
+                                  {c.t1, c.t2}, read_track_options(engine_config()), "well.las");
             console = capture.text();
         }
         std::cerr.rdbuf(old);
@@ -687,7 +690,8 @@ TEST(FirstPhase, WarningForAnAutomaticRangeThatAFewSamplesSet) {
         {
             ConsoleCapture capture;
             work_out_track_scales(log, 1000, 2000, {"DEPT", "SP", "SP", "C", "C"}, "2",
-                                  {{"SP", "SP", c.scale, "auto"}, track("C", "C")}, "well.las");
+                                  {{"SP", "SP", c.scale, "auto"}, track("C", "C")},
+                                  read_track_options(engine_config()), "well.las");
             console = capture.text();
         }
         std::cerr.rdbuf(old);
@@ -705,6 +709,7 @@ TEST(FirstPhase, WarningForAnAutomaticRangeThatAFewSamplesSet) {
 // after the data, whose header alone can't be read, is read whole.
 TEST(PlotReading, KeptCurvesAsTheFullRead) {
     test_support::ScopedWorkDir dir("varendo-plot-reading");
+    engine_settings();
     const struct {
         std::string curves;  // ~C lines
         std::vector<std::string> request;

@@ -9,15 +9,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "las.h"
 #include "mapping_guard.h"
-#include "two_threads.h"
 
 namespace las {
 
@@ -25,56 +22,6 @@ namespace {
 
 // MADV_POPULATE_READ (Linux 5.14), which older headers lack; older kernels refuse it harmlessly.
 constexpr int kPopulateRead = 22;
-
-// The long mappings whose unmapping is put off (put_off_file_release), and the thread that
-// unmaps them once released.
-class Releaser {
-  public:
-    ~Releaser() { wait(); }
-
-    void put_off(bool on) {
-        const std::lock_guard lock(mutex_);
-        put_off_ = on;
-    }
-
-    // Keeps the mapping for a later release when releases are put off.
-    bool keep(void* map, std::size_t size) {
-        const std::lock_guard lock(mutex_);
-        if (!put_off_) return false;
-        kept_.emplace_back(map, size);
-        return true;
-    }
-
-    void release() {
-        const std::lock_guard lock(mutex_);
-        if (thread_.joinable()) thread_.join();
-        if (kept_.empty()) return;
-        const auto unmap = [kept = std::exchange(kept_, {})] {
-            for (const auto& [map, size] : kept) ::munmap(map, size);
-        };
-        try {
-            thread_ = std::thread(unmap);
-        } catch (const std::system_error&) {
-            unmap();
-        }
-    }
-
-    void wait() {
-        const std::lock_guard lock(mutex_);
-        if (thread_.joinable()) thread_.join();
-    }
-
-  private:
-    std::mutex mutex_;
-    bool put_off_ = false;
-    std::vector<std::pair<void*, std::size_t>> kept_;
-    std::thread thread_;
-};
-
-Releaser& releaser() {
-    static Releaser instance;
-    return instance;
-}
 
 struct Descriptor {
     int fd;
@@ -139,7 +86,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
 MappedFile::~MappedFile() {
     if (map_ != nullptr) {
         unguard_mapping(guard_);
-        if (!(size_ >= kParallelBytes && releaser().keep(map_, size_))) ::munmap(map_, size_);
+        ::munmap(map_, size_);
     }
     if (fd_ >= 0) ::close(fd_);
 }
@@ -155,7 +102,7 @@ bool MappedFile::changed() const {
 }
 
 void MappedFile::hand_over(FileHold& hold) {
-    if (map_ == nullptr || size_ < kParallelBytes) return;
+    if (map_ == nullptr || size_ < kHoldFrom) return;
     hold.release();
     // The guard stays with the mapping until the hold unmaps it.
     hold.map_ = std::exchange(map_, nullptr);
@@ -194,18 +141,6 @@ FileHold::operator bool() const {
 
 // The old way of putting a long file's unmapping off, kept until its last caller holds its files
 // with a FileHold.
-void put_off_file_release(bool on) {
-    releaser().put_off(on);
-}
-
-void release_files() {
-    releaser().release();
-}
-
-void wait_for_released_files() {
-    releaser().wait();
-}
-
 void MappedFile::copy(const char* at, char* buffer, std::size_t size) const {
     std::size_t done = 0;
     if (fd_ >= 0) {

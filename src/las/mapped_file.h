@@ -127,4 +127,9 @@ class PageRelease {
 // read, for memory that such a text hardly claims.
 inline constexpr std::size_t kReleaseFrom = std::size_t{128} << 20;
 
+// A mapping from this size up goes to a caller's FileHold: unmapping it takes milliseconds (some
+// 4 ms for 58 MB), which a caller with other work to do can spend beside that work. A shorter
+// one is unmapped with its read.
+inline constexpr std::size_t kHoldFrom = std::size_t{4} << 20;
+
 }  // namespace las

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "config_store.h"
 #include "csv_reader.h"
 #include "failure.h"
 #include "las.h"
@@ -85,9 +86,9 @@ void write_las_file(const las::LasLog& log, const std::string& path) {
 
 // Steps up to the removal of the temporary file; any failure throws. The warnings about the
 // input's cells go to `warnings`.
-void convert_csv_to_las(std::vector<std::string>& warnings) {
-    const std::string in_dir = engine_setting("INPUT", "directory");
-    const std::string in_file = engine_setting("INPUT", "file");
+void convert_csv_to_las(const ConfigStore& settings, std::vector<std::string>& warnings) {
+    const std::string in_dir = settings.get("INPUT", "directory");
+    const std::string in_file = settings.get("INPUT", "file");
     const std::string in_path = path_text(in_dir, in_file);
     // The LAS path and the temporary file are named by replacing ".csv"; without it the LAS file
     // would be written over the input itself.
@@ -112,7 +113,7 @@ void convert_csv_to_las(std::vector<std::string>& warnings) {
     }
     const std::vector<std::string> names = converted_names(head, in_path);
 
-    const std::string out_dir = engine_setting("OUTPUT", "directory");
+    const std::string out_dir = settings.get("OUTPUT", "directory");
     const std::string temporary_path = conversion_copy_path(out_dir, in_file);
     write_temporary_file(temporary_path, join_commas(names), head.data);
 
@@ -177,6 +178,6 @@ std::vector<std::string> converted_names(const csv::HeaderRows& header,
     return names;
 }
 
-void convert_csv_input(std::vector<std::string>& warnings) {
-    convert_csv_to_las(warnings);
+void convert_csv_input(const ConfigStore& settings, std::vector<std::string>& warnings) {
+    convert_csv_to_las(settings, warnings);
 }

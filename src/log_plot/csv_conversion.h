@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class ConfigStore;
 namespace csv {
 struct HeaderRows;
 }
@@ -14,6 +15,6 @@ struct HeaderRows;
 // the column's position for a column without a name.
 std::vector<std::string> converted_names(const csv::HeaderRows& header, const std::string& in_path);
 
-// The conversion alone: the CSV input named by the settings into a LAS file beside it, its
+// The conversion alone: the CSV input named by `settings` into a LAS file beside it, its
 // warnings added to `warnings`. Throws Failure (or another exception) naming the file and line.
-void convert_csv_input(std::vector<std::string>& warnings);
+void convert_csv_input(const ConfigStore& settings, std::vector<std::string>& warnings);

@@ -1,14 +1,20 @@
-// The engine's state for the program's life: the product title and the current settings.
+// The engine's state for the program's life: the product title, and what the window hands over
+// for its jobs (the settings and, for tests, the PDF opener). Only the window's job entries
+// (ftype_las, ftype_csv) read it; every other job runs with a context of its caller's.
+#include "engine_state.h"
+
+#include <utility>
+
 #include "config_store.h"
 #include "failure.h"
 #include "log_plot.h"
 #include "product_title.h"
-#include "shared_rules.h"
 
 namespace {
 
 const std::string version_str = product_title;
 const ConfigStore* config = nullptr;  // not owned: the window side owns the one store
+PdfOpener window_opener;              // empty: the desktop's viewer
 
 }  // namespace
 
@@ -25,6 +31,21 @@ const ConfigStore& engine_config() {
     return *config;
 }
 
-std::string engine_setting(std::string_view section, std::string_view key) {
-    return engine_config().get(section, key);
+void set_pdf_opener(PdfOpener opener) {
+    window_opener = std::move(opener);
+}
+
+void open_pdf(const std::string& absolute_path) {
+    if (window_opener) {
+        window_opener(absolute_path);
+    } else {
+        open_in_desktop_viewer(absolute_path);
+    }
+}
+
+PlotContext window_context() {
+    PlotContext context;
+    context.settings = config;
+    context.open_pdf = open_pdf;
+    return context;
 }

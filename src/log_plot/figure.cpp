@@ -8,11 +8,10 @@
 #include "figure_style.h"
 #include "log_figure.h"
 #include "output_files.h"
-#include "pdf_opener.h"
 #include "phase_times.h"
 #include "styled_figure.h"
 
-FigureFiles draw_log_figure(const FigureInput& input) {
+FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writing) {
     phase_times::mark("scales");
     // The figure is released when it has been written, and also when a step fails.
     std::unique_ptr<QCustomPlot> figure = build_figure(input, "ornel.png");
@@ -25,10 +24,11 @@ FigureFiles draw_log_figure(const FigureInput& input) {
 
     phase_times::mark("output folder");
     // build_figure laid it out; both files are drawn from that one layout.
-    write_jpeg_and_pdf(*figure, jpg_out, pdf_out);
+    write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.pdf_in_second_process,
+                       writing.beside_drawing);
     figure.reset();
     phase_times::mark("figure released");
 
-    open_pdf(std::filesystem::absolute(pdf_out).string());
+    if (writing.open_pdf) writing.open_pdf(std::filesystem::absolute(pdf_out).string());
     return {jpg_out, pdf_out};
 }

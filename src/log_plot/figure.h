@@ -2,10 +2,25 @@
 // the PDF written and the PDF handed to the viewer.
 #pragma once
 
+#include <functional>
+
 #include "figure_input.h"
 #include "output_files.h"
+#include "pdf_opener.h"
+
+// How a figure's files are drawn and what is done with them once written.
+struct FigureWriting {
+    // The PDF drawn in a copy of this process while this one draws the JPEG (pdf_process.h).
+    bool pdf_in_second_process = false;
+    // Work of the caller's run on a thread of its own while the files are drawn (started once
+    // any copy of the process is made, so that the copy is made from one thread), and waited for
+    // once they are written.
+    std::function<void()> beside_drawing;
+    // What is done with the finished PDF: nothing when empty.
+    PdfOpener open_pdf;
+};
 
 // Draws the figure, makes the time-stamped folder, prints the JPEG and PDF paths, writes both
-// files and hands the PDF to the viewer (pdf_opener.h). Throws Failure (or another exception)
-// on failure.
-FigureFiles draw_log_figure(const FigureInput& input);
+// files and hands the PDF to `writing`'s opener. Throws Failure (or another exception) on
+// failure.
+FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writing = {});

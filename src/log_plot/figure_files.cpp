@@ -10,14 +10,16 @@
 #include <QPdfWriter>
 #include <exception>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "failure.h"
 #include "figure_image.h"
 #include "jpeg_encoder.h"
-#include "las.h"
 #include "log_figure.h"
 #include "pdf_compression.h"
 #include "pdf_process.h"
@@ -110,9 +112,26 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
     return bytes;
 }
 
-// Waits, as it goes, for the files released beside the drawing to be unmapped.
-struct ReleasedWhenDone {
-    ~ReleasedWhenDone() { las::wait_for_released_files(); }
+// The caller's work beside the drawing, on a thread of its own, waited for as this goes, also
+// when the drawing fails. Where no thread can be started, it is done at once.
+class BesideDrawing {
+  public:
+    explicit BesideDrawing(const std::function<void()>& work) {
+        if (!work) return;
+        try {
+            thread_ = std::thread(work);
+        } catch (const std::system_error&) {
+            work();
+        }
+    }
+    ~BesideDrawing() {
+        if (thread_.joinable()) thread_.join();
+    }
+    BesideDrawing(const BesideDrawing&) = delete;
+    BesideDrawing& operator=(const BesideDrawing&) = delete;
+
+  private:
+    std::thread thread_;
 };
 
 // Both files' bytes, the PDF drawn in a copy of this process (pdf_process.h) while this one
@@ -164,12 +183,14 @@ void write_jpeg(QCustomPlot& figure, const std::string& path) {
 // The files are written in the order of write_jpeg then write_pdf, and a failure of the JPEG
 // comes first, so that a failure leaves the same files as writing one after the other would.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
-                        const std::string& pdf_path) {
-    const auto copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); });
-    // A long log's file, when its unmapping was put off, is unmapped beside the drawing, now that
-    // the copy, if any, is made; done when the files are.
-    las::release_files();
-    const ReleasedWhenDone released;
+                        const std::string& pdf_path, bool pdf_in_second_process,
+                        const std::function<void()>& beside_drawing) {
+    std::unique_ptr<PdfProcess> copy;
+    if (pdf_in_second_process)
+        copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); });
+    // Started now that the copy, if any, is made: a copy is made only from a process of one
+    // thread.
+    const BesideDrawing beside(beside_drawing);
     const auto [jpg, pdf] = copy ? drawn_beside_a_copy(figure, *copy, jpeg_path, pdf_path)
                                  : drawn_here(figure, jpeg_path, pdf_path);
     write_whole_file(jpeg_path, bytes_of(jpg));

@@ -5,12 +5,6 @@
 #include "failure.h"
 #include "shared_rules.h"
 
-namespace {
-
-std::optional<FigureStyle> style_override;
-
-}  // namespace
-
 std::optional<FigureStyle> parse_figure_style(std::string_view text) {
     if (text == "classic") return FigureStyle::classic;
     if (text == "header") return FigureStyle::header;
@@ -24,15 +18,8 @@ std::string figure_style_refusal(std::string_view text) {
     return refusal;
 }
 
-void set_figure_style_override(std::optional<FigureStyle> style) {
-    style_override = style;
-}
-
-FigureSettings read_figure_settings() {
-    return figure_settings_of(engine_config());
-}
-
-FigureSettings figure_settings_of(const ConfigStore& config) {
+FigureSettings figure_settings_of(const ConfigStore& config,
+                                  std::optional<FigureStyle> style_override) {
     FigureSettings settings;
     const bool section = config.has_section("FIGURE");
     if (style_override) {

@@ -8,23 +8,24 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
-#include "log_plot.h"
+#include "phase_times.h"
 #include "whole_file.h"
 
 namespace {
 
-bool in_second_process = false;
-
-bool only_thread() {
+// The threads of this process, or 0 when they can't be counted.
+int thread_count() {
     std::error_code ec;
     std::filesystem::directory_iterator task("/proc/self/task", ec);
-    if (ec) return false;
+    if (ec) return 0;
     int threads = 0;
     for (; task != std::filesystem::directory_iterator(); task.increment(ec)) {
-        if (ec || ++threads > 1) return false;
+        if (ec) return 0;
+        ++threads;
     }
-    return threads == 1;
+    return threads;
 }
 
 // The copy's whole life: it never returns into the caller's code, and it leaves by _exit, so that
@@ -42,18 +43,24 @@ bool only_thread() {
 
 }  // namespace
 
-void log_plot_draw_pdf_in_second_process(bool allowed) {
-    in_second_process = allowed;
-}
-
 std::unique_ptr<PdfProcess> PdfProcess::start(const std::function<QByteArray()>& draw) {
-    if (!in_second_process || !only_thread()) return nullptr;
+    const int threads = thread_count();
+    if (threads != 1) {
+        phase_times::note(threads == 0
+                              ? "PDF drawn here: the threads can't be counted"
+                              : "PDF drawn here: " + std::to_string(threads) + " threads run");
+        return nullptr;
+    }
     const int fd = ::memfd_create("varendo-pdf", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        phase_times::note("PDF drawn here: no anonymous file for its bytes");
+        return nullptr;
+    }
     const pid_t pid = ::fork();
     if (pid == 0) run_copy(draw, fd);
     if (pid < 0) {
         ::close(fd);
+        phase_times::note("PDF drawn here: no process can be started");
         return nullptr;
     }
     return std::unique_ptr<PdfProcess>(new PdfProcess(pid, fd));

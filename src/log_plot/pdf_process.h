@@ -1,7 +1,7 @@
 // The figure's PDF drawn in a copy of this process (fork) while this one draws the JPEG: the
 // figure can't be drawn on two threads at once (QCustomPlot and Qt's font engines keep state of
 // their own while they draw), but a copy has all of it to itself. Only a program that plots once
-// asks for it (log_plot_draw_pdf_in_second_process): in a batch every core already draws.
+// asks for it (PlotContext::pdf_in_second_process): in a batch every core already draws.
 #pragma once
 
 #include <sys/types.h>
@@ -13,10 +13,10 @@
 
 class PdfProcess {
   public:
-    // Starts the copy, which runs `draw` and hands back what it returns, when that was asked for
-    // and this process runs one thread only (a copy of a process with several threads could find
-    // a lock held for ever). Returns nullptr when no copy was started: the caller draws the PDF
-    // itself.
+    // Starts the copy, which runs `draw` and hands back what it returns, when this process runs
+    // one thread only (a copy of a process with several threads could find a lock held for
+    // ever). Returns nullptr when no copy was started, after a note of why among the phase
+    // times: the caller draws the PDF itself.
     static std::unique_ptr<PdfProcess> start(const std::function<QByteArray()>& draw);
 
     // Waits for the copy. Its PDF, or nothing when it failed in any way (its failure is not

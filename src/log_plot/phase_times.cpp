@@ -21,6 +21,7 @@ struct State {
     bool on = false;
     timespec last{};
     std::vector<Phase> phases;
+    std::vector<std::string> notes;
     double processor_before_main = -1.0;
 };
 
@@ -52,6 +53,7 @@ void report() {
         std::fprintf(stderr, "processor %.6f before main\n", state().processor_before_main);
     for (const Phase& p : state().phases)
         std::fprintf(stderr, "phase %.6f %s\n", p.seconds, p.name.c_str());
+    for (const std::string& n : state().notes) std::fprintf(stderr, "note %s\n", n.c_str());
     std::fflush(stderr);
 }
 
@@ -84,6 +86,10 @@ void mark(std::string_view phase) {
     clock_gettime(CLOCK_REALTIME, &now);
     add(phase, seconds_between(s.last, now));
     s.last = now;
+}
+
+void note(std::string_view text) {
+    if (state().on) state().notes.emplace_back(text);
 }
 
 }  // namespace phase_times

@@ -14,9 +14,10 @@ std::set<std::string, std::less<>> curves_to_keep(const las::LasLog& header,
 namespace {
 
 las::LasLog read_kept(const std::string& filename, const std::vector<std::string>& plot_curves,
-                      std::vector<std::string>& warnings) {
+                      std::vector<std::string>& warnings, las::FileHold* hold) {
     las::ReadOptions options;
     options.warnings = &warnings;
+    options.hold = hold;
     std::vector<std::string> names;
     try {
         const las::LasLog header = las::read_las_header(filename);
@@ -38,9 +39,9 @@ las::LasLog read_kept(const std::string& filename, const std::vector<std::string
 }  // namespace
 
 las::LasLog read_plot_log(const std::string& filename, const std::vector<std::string>& plot_curves,
-                          std::vector<std::string>& warnings) {
+                          std::vector<std::string>& warnings, las::FileHold* hold) {
     std::vector<std::string> found;
-    las::LasLog log = read_kept(filename, plot_curves, found);
+    las::LasLog log = read_kept(filename, plot_curves, found, hold);
     warnings.insert(warnings.end(), found.begin(), found.end());
     phase_times::mark("reading");
     return log;

@@ -1,18 +1,11 @@
-// Rules that several parts of the engine share: the engine's settings and reading numbers from
-// settings texts. Paths and names come from the Plot press's rules (output_names.h).
+// Rules that several parts of the engine share: reading numbers from settings texts. Paths and
+// names come from the Plot press's rules (output_names.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "output_names.h"
-
-class ConfigStore;
-
-// The engine's current settings; throws Failure when none have been handed over.
-const ConfigStore& engine_config();
-// A setting of the current settings; a missing section or key throws ConfigMissing.
-std::string engine_setting(std::string_view section, std::string_view key);
 
 // The whole text must be one decimal number, blanks around it allowed ("1e3", " 100 ", "-.5").
 // Throws Failure whose one argument is a message quoting the text.

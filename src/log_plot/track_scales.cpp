@@ -7,12 +7,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "config_store.h"
 #include "curve_names.h"
 #include "failure.h"
 #include "figure_input.h"
 #include "las.h"
-#include "press_form.h"
 #include "shared_rules.h"
 #include "track_warnings.h"
 
@@ -86,7 +84,8 @@ void take_value(ScanResult& r, double value) {
 
 std::array<ScanResult, 2> scan_depth_window(const las::LasLog& log, double user_depth_min,
                                             double user_depth_max,
-                                            const std::vector<TrackSpec>& track_list) {
+                                            const std::vector<TrackSpec>& track_list,
+                                            const std::array<TrackOptions, 2>& options) {
     std::array<ScanResult, 2> result;
     const std::vector<double>& depth = log.curves().front().values;
     auto in_window = [&](double d) { return user_depth_min <= d && d <= user_depth_max; };
@@ -104,7 +103,7 @@ std::array<ScanResult, 2> scan_depth_window(const las::LasLog& log, double user_
     std::vector<Channel> channels;
     for (std::size_t t = 0; t < 2; ++t) {
         channels.push_back({&column_or_fail(log, track_list[t].chan1), t});
-        if (read_whole_number(engine_setting(press::track_sections[t], "plots")) == 2) {
+        if (read_whole_number(options[t].plots.get()) == 2) {
             channels.push_back({&column_or_fail(log, track_list[t].chan2), t});
         }
     }
@@ -165,6 +164,7 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
                                                  const std::vector<std::string>& plot_curves,
                                                  const std::string& tracks,
                                                  const std::vector<TrackSpec>& requested_tracks,
+                                                 const std::array<TrackOptions, 2>& options,
                                                  const std::string& log_name) {
     if (requested_tracks.size() != 2) throw std::invalid_argument("a plot takes two TrackSpecs");
 
@@ -189,9 +189,9 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
         return std::nullopt;
     }
 
-    const auto scanned = scan_depth_window(log, user_depth_min, user_depth_max, track_list);
+    const auto scanned =
+        scan_depth_window(log, user_depth_min, user_depth_max, track_list, options);
 
-    const auto& sections = press::track_sections;
     std::array<std::string, 2> min_text, max_text;
     for (std::size_t t = 0; t < 2; ++t) {
         TrackScale& scale = out.scales[t];
@@ -203,8 +203,8 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
             scale.axis_min = 0.0;
             scale.axis_max = 200.0;
         } else if (type == "user") {
-            scale.axis_min = read_number(engine_setting(sections[t], "usermin"));
-            scale.axis_max = read_number(engine_setting(sections[t], "usermax"));
+            scale.axis_min = read_number(options[t].usermin.get());
+            scale.axis_max = read_number(options[t].usermax.get());
         } else {
             scale.axis_min = scanned[t].min;
             scale.axis_max = scanned[t].max;

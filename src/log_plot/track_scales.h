@@ -25,9 +25,10 @@ struct TrackScales {
 };
 
 // The first phase on a log already read: removes the curves that the request doesn't name, works
-// out the labels and both tracks' ranges and prints the range lines. Reads TRACKn plots, usermin
-// and usermax from the engine's settings. Returns nothing when the track count isn't 2, after
-// printing its line. Throws on failure. Names are found as find_curve and select_curve_names
+// out the labels and both tracks' ranges and prints the range lines. `options` holds each
+// track's plots, usermin and usermax, in the order of `track_list`; a setting of them that
+// is missing fails the plot where it is first used. Returns nothing when the track count isn't 2,
+// after printing its line. Throws on failure. Names are found as find_curve and select_curve_names
 // (curve_names.h) find them; their warnings go to standard error, naming `log_name`, before
 // anything else is printed. The warnings about what the figure can't show (figure_warnings,
 // track_warnings.h) follow them there, before the range lines.
@@ -36,6 +37,7 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
                                                  const std::vector<std::string>& plot_curves,
                                                  const std::string& tracks,
                                                  const std::vector<TrackSpec>& track_list,
+                                                 const std::array<TrackOptions, 2>& options,
                                                  const std::string& log_name = {});
 
 // The figure's input of the first phase's result; the rest of it is the caller's to fill in.

@@ -18,8 +18,6 @@
 
 #include "config_store.h"
 #include "figure_style.h"
-#include "log_plot.h"
-#include "pdf_opener.h"
 #include "press_form.h"
 
 namespace plot_press {
@@ -94,7 +92,7 @@ ConfigStore prepared_settings(const std::optional<std::string>& file) {
     return config;
 }
 
-void check_settings(const ConfigStore& config) {
+void check_settings(const ConfigStore& config, std::optional<FigureStyle> style_override) {
     const std::vector<std::string> refusals = press::scale_refusals(config);
     for (const std::string& refusal : refusals) std::cout << refusal << '\n';
     if (!refusals.empty()) {
@@ -110,7 +108,7 @@ void check_settings(const ConfigStore& config) {
     }
     // A style that no plot could draw stops the run before any folder is made.
     try {
-        figure_settings_of(config);
+        figure_settings_of(config, style_override);
     } catch (const std::exception& e) {
         refuse(std::string("varendo-plot: ") + e.what());
     }
@@ -135,7 +133,7 @@ void provide_runtime_dir() {
 
 }  // namespace
 
-std::unique_ptr<QApplication> start_application(char* program, bool open_pdf) {
+std::unique_ptr<QApplication> start_application(char* program) {
     // Set before the application exists: the figure is never shown, and there may be no
     // display at all.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -144,17 +142,14 @@ std::unique_ptr<QApplication> start_application(char* program, bool open_pdf) {
     // QApplication keeps references to both for its whole life.
     static int qt_argc = 1;
     static char* qt_argv[] = {program, nullptr};
-    auto app = std::make_unique<QApplication>(qt_argc, qt_argv);
-    if (!open_pdf) set_pdf_opener([](const std::string&) {});
-    return app;
+    return std::make_unique<QApplication>(qt_argc, qt_argv);
 }
 
-PlotResult plot(const std::optional<std::string>& file) {
-    ConfigStore config = prepared_settings(file);
-    check_settings(config);
-    log_plot_set_config(config);
+PlotResult plot(const ConfigStore& config, PlotContext context) {
+    context.settings = &config;
     PlotResult result;
-    result.outcome = config.get("INPUT", "type") == "LAS" ? plot_las_job("LAS") : plot_csv_job();
+    result.outcome =
+        config.get("INPUT", "type") == "LAS" ? plot_las_job(context, "LAS") : plot_csv_job(context);
     print_report(result.outcome);
     if (result.outcome.failed != PlotOutcome::Failed::no) {
         std::cout << "Error!\n";

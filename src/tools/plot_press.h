@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "figure_style.h"
+#include "plot_context.h"
 #include "plot_job.h"
 
 class ConfigStore;
@@ -38,20 +40,21 @@ void use_settings_text(std::string text);
 // done.
 ConfigStore prepared_settings(const std::optional<std::string>& file);
 // The Plot action's two scale checks and its dispatch on the input type, then the figure style
-// of config.txt (unless --style overrides it); throws Refused on what stops every plot, after
-// the action's own console lines, or a line naming the refused style.
-void check_settings(const ConfigStore& config);
+// of config.txt (unless `style_override` replaces it); throws Refused on what stops every plot,
+// after the action's own console lines, or a line naming the refused style.
+void check_settings(const ConfigStore& config, std::optional<FigureStyle> style_override);
 
 // Makes the application that every plot of this process draws in; before the first plot, kept
 // while plots run.
-std::unique_ptr<QApplication> start_application(char* program, bool open_pdf);
-// One plot in this process with the settings of config.txt (`file` in place of the input file):
-// the job's outcome and the exit status. The job's report is printed from the outcome, then the
-// action's "Error!". Throws Refused as prepared_settings and check_settings do.
+std::unique_ptr<QApplication> start_application(char* program);
+
+// One plot in this process with `config`, prepared and checked: the job of its input type run
+// with `context` (its settings replaced by `config`), the job's outcome and the exit status. The
+// job's report is printed from the outcome, then the action's "Error!".
 struct PlotResult {
     int exit_status = exit_ok;
     PlotOutcome outcome;
 };
-PlotResult plot(const std::optional<std::string>& file);
+PlotResult plot(const ConfigStore& config, PlotContext context);
 
 }  // namespace plot_press

@@ -22,9 +22,10 @@
 #include "config_store.h"
 #include "demo_copy.h"
 #include "figure_style.h"
-#include "las.h"
 #include "log_plot.h"
+#include "pdf_opener.h"
 #include "phase_times.h"
+#include "plot_context.h"
 #include "plot_press.h"
 
 namespace {
@@ -187,7 +188,7 @@ int run_batch(const Options& options, const char* argv0) {
     const std::string settings = plot_press::read_settings_text();
     plot_press::use_settings_text(settings);
     const ConfigStore config = plot_press::prepared_settings(first);
-    plot_press::check_settings(config);
+    plot_press::check_settings(config, options.style);
     if (const auto collision = batch::find_collision(options.files, config.get("INPUT", "type"))) {
         std::cerr << batch::collision_message(*collision);
         return exit_setup;
@@ -209,6 +210,15 @@ int run_batch(const Options& options, const char* argv0) {
     return batch::run_batch(inputs, run);
 }
 
+// What every plot of the run is drawn with, but the settings: the style of --style, the PDF
+// opened with --open.
+PlotContext plot_context(const Options& options) {
+    PlotContext context;
+    context.style_override = options.style;
+    if (options.open_pdf) context.open_pdf = open_in_desktop_viewer;
+    return context;
+}
+
 // The single plot: the stored input, or one FILE, in this process.
 int single_plot(const Options& options, char* argv0) {
     std::optional<std::string> file;
@@ -216,22 +226,26 @@ int single_plot(const Options& options, char* argv0) {
         file = options.files.front();
         std::cerr << "[1/1] " << *file << '\n';
     }
-    plot_press::check_settings(plot_press::prepared_settings(file));
+    const ConfigStore config = plot_press::prepared_settings(file);
+    plot_press::check_settings(config, options.style);
     phase_times::mark("settings");
-    const auto app = plot_press::start_application(argv0, options.open_pdf);
+    const auto app = plot_press::start_application(argv0);
     phase_times::mark("application start");
     // One plot: the second core, if any, draws the PDF while this process draws the JPEG, and
     // unmaps a long log's file meanwhile.
-    log_plot_draw_pdf_in_second_process(true);
-    las::put_off_file_release(true);
-    return plot_press::plot(file).exit_status;
+    PlotContext context = plot_context(options);
+    context.pdf_in_second_process = true;
+    context.release_log_beside_drawing = true;
+    return plot_press::plot(config, context).exit_status;
 }
 
 // A worker's job: one plot, and what it did for the runner's report.
-batch::JobResult worker_job(const std::string& file) {
+batch::JobResult worker_job(const Options& options, const std::string& file) {
     batch::JobResult result;
     try {
-        const plot_press::PlotResult plotted = plot_press::plot(file);
+        const ConfigStore config = plot_press::prepared_settings(file);
+        plot_press::check_settings(config, options.style);
+        const plot_press::PlotResult plotted = plot_press::plot(config, plot_context(options));
         result.exit_code = plotted.exit_status;
         result.jpg = plotted.outcome.files.jpg;
         result.pdf = plotted.outcome.files.pdf;
@@ -248,7 +262,6 @@ batch::JobResult worker_job(const std::string& file) {
 int main(int argc, char** argv) {
     phase_times::start();
     const Options options = parse_options(argc, argv);
-    set_figure_style_override(options.style);
     if (options.worker) {
         // A worker draws one figure after another, each with images of several megabytes. By
         // default glibc maps each of them afresh and unmaps it when freed, so every plot pays the
@@ -263,8 +276,10 @@ int main(int argc, char** argv) {
         if (auto settings = batch::take_worker_settings()) {
             plot_press::use_settings_text(std::move(*settings));
         }
-        const auto app = plot_press::start_application(argv[0], options.open_pdf);
-        return batch::serve_jobs(STDIN_FILENO, batch::worker_result_fd, worker_job);
+        const auto app = plot_press::start_application(argv[0]);
+        return batch::serve_jobs(
+            STDIN_FILENO, batch::worker_result_fd,
+            [&](const std::string& file) { return worker_job(options, file); });
     }
     try {
         if (options.batch || options.files.size() > 1) return run_batch(options, argv[0]);

@@ -150,17 +150,6 @@ LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& opt
 // Reads LAS text held in memory; `name` stands for the file in messages.
 LasLog parse_las(std::string_view text, std::string_view name, const ReadOptions& options = {});
 
-// The old way of putting a long file's unmapping off, process-wide, before ReadOptions::hold.
-// Unmapping a long file (4 MB and more) after read_las takes milliseconds (58 MB: some 4 ms). A
-// program with other work to do meanwhile can put it off: while put_off_file_release(true)
-// holds, read_las leaves such a file mapped, and release_files() unmaps what was left on a thread
-// of its own. A process that forks releases after the fork, so that it forks with one thread.
-// Off by default. A read with a ReadOptions::hold gives its file to the hold instead.
-void put_off_file_release(bool on);
-void release_files();
-// Waits for release_files' thread to end; a later release_files and the program's end wait too.
-void wait_for_released_files();
-
 // Writes LAS 2.0, unwrapped. Missing values are written as the NULL value (the log's ~W NULL,
 // or -999.25). Throws LasError naming the path when the file can't be written.
 // Blanks around a mnemonic or a unit are dropped (LAS gives them no meaning). What LAS can't hold

@@ -1,7 +1,6 @@
 // Which figure a plot draws: the classic two-track figure, or the header style (each curve on
 // its own scale under a scale header, the well named, formation tops drawn). The choice lives
-// in the optional [FIGURE] section of the settings ; varendo-plot may
-// override it for one run.
+// in the optional [FIGURE] section of the settings; a run may override it (PlotContext).
 #pragma once
 
 #include <optional>
@@ -18,19 +17,13 @@ struct FigureSettings {
     std::string tops;  // the tops file's path ("input_files/tops.csv"); empty for none
 };
 
-// The [FIGURE] section of `config`, with the override; read_figure_settings for the engine's
-// settings. No section, no key or an empty value: the classic style, no tops file. Throws
-// Failure for a style it doesn't know.
-FigureSettings figure_settings_of(const ConfigStore& config);
-// The [FIGURE] section of the engine's settings, with the override. No section, no key or an
-// empty value: the classic style, no tops file. Throws Failure for a style it doesn't know.
-FigureSettings read_figure_settings();
+// The [FIGURE] section of `config`, its style replaced by `style_override` when there is one.
+// No section, no key or an empty value: the classic style, no tops file. Throws Failure for a
+// style it doesn't know (unless overridden).
+FigureSettings figure_settings_of(const ConfigStore& config,
+                                  std::optional<FigureStyle> style_override = std::nullopt);
 
 // "classic" or "header", exactly; nothing for any other text.
 std::optional<FigureStyle> parse_figure_style(std::string_view text);
 // Why `text` is refused as a style, naming it and the choices.
 std::string figure_style_refusal(std::string_view text);
-
-// The style that every plot of this process draws whatever the settings say; nothing to follow
-// the settings again.
-void set_figure_style_override(std::optional<FigureStyle> style);

@@ -1,5 +1,5 @@
-// The log plot engine: from the settings to the finished plot files. The jobs' outcomes as
-// values: plot_job.h.
+// The log plot engine's entries for the settings window: from the settings it hands over to the
+// finished plot files. Every other caller runs the jobs of plot_job.h with a context of its own.
 #pragma once
 
 #include <string>
@@ -13,14 +13,11 @@ const std::string& log_plot_get_version();
 // and only reads it; the caller keeps it alive while jobs run.
 void log_plot_set_config(const ConfigStore& new_config);
 
-// The plot job of one LAS input. `type` "CSV" plots the LAS file converted from a CSV input.
-// Returns 0, or 1 after the failure has been reported on standard output.
+// The plot job of one LAS input with the settings handed over and the PDF opened in the desktop's
+// viewer. `type` "CSV" plots the LAS file converted from a CSV input. Returns 0, or 1 after the
+// failure has been reported on standard output.
 int ftype_las(const std::string& type);
 
 // Converts the CSV input named by the settings into a LAS file beside it, then plots that.
 // Returns 0, or 1 after the failure has been reported on standard output.
 int ftype_csv();
-
-// Lets each plot draw its PDF in a copy of this process while it draws the JPEG (off by
-// default): for a program that plots once, with a core to spare. The files are the same.
-void log_plot_draw_pdf_in_second_process(bool allowed);

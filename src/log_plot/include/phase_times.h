@@ -16,4 +16,8 @@ void start();
 // "processor SECONDS before main".
 void mark(std::string_view phase);
 
+// A line "note TEXT" written at exit after the phases, when the times are on: why a plot took
+// a slower way.
+void note(std::string_view text);
+
 }  // namespace phase_times

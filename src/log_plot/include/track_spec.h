@@ -2,7 +2,9 @@
 // phase of a plot hands to the figure, track by track.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The four settings of one track.
@@ -11,6 +13,32 @@ struct TrackSpec {
     std::string chan2;
     std::string scale;  // "linear" or "log"
     std::string type;   // "res", "gamma", "auto" or "user"
+};
+
+// A setting read with all the others, before the log, whose absence (or other failure to read
+// it) counts only where a plot uses it: get() then throws what the lookup threw.
+class LateSetting {
+  public:
+    LateSetting() = default;
+    explicit LateSetting(std::string value) : value_(std::move(value)) {}
+    explicit LateSetting(std::exception_ptr failure) : failure_(std::move(failure)) {}
+
+    const std::string& get() const {
+        if (failure_) std::rethrow_exception(failure_);
+        return value_;
+    }
+
+  private:
+    std::string value_;
+    std::exception_ptr failure_;
+};
+
+// The settings of a track that only some plots use: the number of its curves drawn (`plots`)
+// and the range of the type "user".
+struct TrackOptions {
+    LateSetting plots;
+    LateSetting usermin;
+    LateSetting usermax;
 };
 
 // One track's horizontal axis.

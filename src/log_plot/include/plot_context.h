@@ -1,0 +1,28 @@
+// What a plot job runs with, besides the log: the settings it reads, the figure style it draws,
+// how the PDF is drawn and how it is opened. A caller builds one and hands it to each job
+// (plot_job.h); the engine keeps none of it between jobs.
+#pragma once
+
+#include <optional>
+
+#include "figure_style.h"
+#include "pdf_opener.h"
+
+class ConfigStore;
+
+struct PlotContext {
+    // The settings the job reads, every one of them into its request before the log is read.
+    // Not owned: the caller keeps them alive and unchanged while the job runs.
+    const ConfigStore* settings = nullptr;
+    // The style every plot draws, whatever the settings say; nothing to follow the settings.
+    std::optional<FigureStyle> style_override;
+    // The PDF drawn in a copy of this process while this one draws the JPEG: for a program that
+    // plots once, with a core to spare. The files are the same either way.
+    bool pdf_in_second_process = false;
+    // A long log's file unmapped on a thread of its own beside the drawing, rather than right
+    // after its read: for a program that plots once.
+    bool release_log_beside_drawing = false;
+    // What is done with the finished PDF: nothing when empty (open_in_desktop_viewer opens it in
+    // the desktop's viewer).
+    PdfOpener open_pdf;
+};
