@@ -23,9 +23,7 @@ install(FILES ${VARENDO_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The working files only: demo/ also holds the generator of its logs and logo.
 install(FILES demo/config.txt demo/ornel.png DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo/demo)
 install(DIRECTORY demo/input_files DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo/demo)
-if(EXISTS ${PROJECT_SOURCE_DIR}/scripts/slurm-batch.sh)
-    install(PROGRAMS scripts/slurm-batch.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo)
-endif()
+install(PROGRAMS scripts/slurm-batch.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo)
 
 # The desktop menu: its entry starts varendo-launcher; the icon in the sizes drawn; the
 # AppStream metainfo for software centres, named after its component id.

@@ -2,9 +2,7 @@
 if(VARENDO_GUI)
     varendo_qt_gtest(test_faults varendo_gui)
     varendo_test_internals(test_faults config log_plot)
-    if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/test_window_abuse.cpp)
-        varendo_qtest(test_window_abuse varendo_gui)
-        target_compile_definitions(test_window_abuse PRIVATE
-            VARENDO_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
-    endif()
+    varendo_qtest(test_window_abuse varendo_gui)
+    target_compile_definitions(test_window_abuse PRIVATE
+        VARENDO_DEMO_DIR="${PROJECT_SOURCE_DIR}/demo")
 endif()

@@ -78,10 +78,6 @@ std::vector<QRectF> tick_label_boxes(const QCPAxis& axis) {
 LogDecadeTicker::LogDecadeTicker(const QCPAxis& axis, std::vector<double> decades)
     : axis_(axis), decades_(std::move(decades)) {}
 
-QVector<QString> LogDecadeTicker::labels_in(const QCPRange& range) const {
-    return labelled(range).labels;
-}
-
 LogDecadeTicker::Labelled LogDecadeTicker::labelled(const QCPRange& range) const {
     Labelled result;
     for (const double decade : decades_) {

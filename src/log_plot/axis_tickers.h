@@ -27,10 +27,6 @@ class LogDecadeTicker : public QCPAxisTicker {
                   QVector<double>& ticks, QVector<double>* subTicks,
                   QVector<QString>* tickLabels) override;
 
-    // The labels of the decades in `range`, in rising order; empty where a decade goes
-    // unlabelled.
-    QVector<QString> labels_in(const QCPRange& range) const;
-
   private:
     struct Labelled {
         QVector<double> ticks;
