@@ -27,12 +27,12 @@ install(PROGRAMS scripts/slurm-batch.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/var
 
 # The desktop menu: its entry starts varendo-launcher; the icon in the sizes drawn; the
 # AppStream metainfo for software centres, named after its component id.
-install(FILES packaging/desktop/varendo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/desktop/io.github.varendo.Varendo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 48x48 128x128 256x256)
     install(FILES packaging/icons/hicolor/${size}/apps/varendo.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
 endforeach()
-install(FILES packaging/desktop/example.c_seed_66615b5e.varendo.metainfo.xml
+install(FILES packaging/desktop/io.github.varendo.Varendo.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # bash-completion loads a command's file by the command's name when it is first completed.
 install(FILES packaging/completion/varendo-plot packaging/completion/varendo-las

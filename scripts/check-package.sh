@@ -36,14 +36,14 @@ usr/share/man/man1/varendo.1.gz
 usr/share/varendo/demo/config.txt
 usr/share/varendo/demo/ornel.png
 usr/bin/varendo-launcher
-usr/share/applications/varendo.desktop
+usr/share/applications/io.github.varendo.Varendo.desktop
 usr/share/bash-completion/completions/varendo-las
 usr/share/bash-completion/completions/varendo-plot
 usr/share/icons/hicolor/128x128/apps/varendo.png
 usr/share/icons/hicolor/256x256/apps/varendo.png
 usr/share/icons/hicolor/48x48/apps/varendo.png
 usr/share/man/man1/varendo-launcher.1.gz
-usr/share/metainfo/example.c_seed_66615b5e.varendo.metainfo.xml"
+usr/share/metainfo/io.github.varendo.Varendo.metainfo.xml"
 for f in "$root"/demo/input_files/*; do
     expected+=$'\n'"usr/share/varendo/demo/input_files/$(basename "$f")"
 done
@@ -70,8 +70,8 @@ cmp -s "$unpacked/work/config.txt" "$unpacked/usr/share/varendo/demo/config.txt"
 
 # The menu entry and the software-centre metadata validate without errors or warnings
 # (scripts/package.sh installs the validators).
-desktop-file-validate "$unpacked/usr/share/applications/varendo.desktop" ||
-    fail "desktop-file-validate found faults in varendo.desktop"
+desktop-file-validate "$unpacked/usr/share/applications/io.github.varendo.Varendo.desktop" ||
+    fail "desktop-file-validate found faults in io.github.varendo.Varendo.desktop"
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml >&2 ||
     fail "appstreamcli validate found faults in the metainfo"
 

@@ -25,14 +25,14 @@ share/man/man1/varendo.1.gz
 share/varendo/demo/config.txt
 share/varendo/demo/ornel.png
 bin/varendo-launcher
-share/applications/varendo.desktop
+share/applications/io.github.varendo.Varendo.desktop
 share/bash-completion/completions/varendo-las
 share/bash-completion/completions/varendo-plot
 share/icons/hicolor/128x128/apps/varendo.png
 share/icons/hicolor/256x256/apps/varendo.png
 share/icons/hicolor/48x48/apps/varendo.png
 share/man/man1/varendo-launcher.1.gz
-share/metainfo/example.c_seed_66615b5e.varendo.metainfo.xml"
+share/metainfo/io.github.varendo.Varendo.metainfo.xml"
 for f in "$source"/demo/input_files/*; do
     expected+=$'\n'"share/varendo/demo/input_files/$(basename "$f")"
 done
@@ -49,7 +49,7 @@ fi
 # The menu entry and the software-centre metadata, where their validators are installed (the
 # package check runs them always).
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$prefix/usr/share/applications/varendo.desktop" ||
+    desktop-file-validate "$prefix/usr/share/applications/io.github.varendo.Varendo.desktop" ||
         fail "desktop-file-validate found faults"
 fi
 if command -v appstreamcli >/dev/null; then
