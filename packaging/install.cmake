@@ -25,13 +25,15 @@ install(FILES demo/config.txt demo/ornel.png DESTINATION ${CMAKE_INSTALL_DATADIR
 install(DIRECTORY demo/input_files DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo/demo)
 install(PROGRAMS scripts/slurm-batch.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/varendo)
 
-# The desktop menu: its entry starts varendo-launcher; the icon in the sizes drawn; the
-# AppStream metainfo for software centres, named after its component id.
+# The desktop menu: its entry starts varendo-launcher; the icon in the sizes drawn and as SVG;
+# the AppStream metainfo for software centres. Both files are named after the component id.
 install(FILES packaging/desktop/io.github.varendo.Varendo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 48x48 128x128 256x256)
-    install(FILES packaging/icons/hicolor/${size}/apps/varendo.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES packaging/icons/hicolor/${size}x${size}/apps/varendo.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(FILES packaging/icons/hicolor/scalable/apps/varendo.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/desktop/io.github.varendo.Varendo.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # bash-completion loads a command's file by the command's name when it is first completed.

@@ -39,11 +39,12 @@ usr/bin/varendo-launcher
 usr/share/applications/io.github.varendo.Varendo.desktop
 usr/share/bash-completion/completions/varendo-las
 usr/share/bash-completion/completions/varendo-plot
-usr/share/icons/hicolor/128x128/apps/varendo.png
-usr/share/icons/hicolor/256x256/apps/varendo.png
-usr/share/icons/hicolor/48x48/apps/varendo.png
+usr/share/icons/hicolor/scalable/apps/varendo.svg
 usr/share/man/man1/varendo-launcher.1.gz
 usr/share/metainfo/io.github.varendo.Varendo.metainfo.xml"
+for size in 16 24 32 48 64 128 256; do
+    expected+=$'\n'"usr/share/icons/hicolor/${size}x${size}/apps/varendo.png"
+done
 for f in "$root"/demo/input_files/*; do
     expected+=$'\n'"usr/share/varendo/demo/input_files/$(basename "$f")"
 done

@@ -28,11 +28,12 @@ bin/varendo-launcher
 share/applications/io.github.varendo.Varendo.desktop
 share/bash-completion/completions/varendo-las
 share/bash-completion/completions/varendo-plot
-share/icons/hicolor/128x128/apps/varendo.png
-share/icons/hicolor/256x256/apps/varendo.png
-share/icons/hicolor/48x48/apps/varendo.png
+share/icons/hicolor/scalable/apps/varendo.svg
 share/man/man1/varendo-launcher.1.gz
 share/metainfo/io.github.varendo.Varendo.metainfo.xml"
+for size in 16 24 32 48 64 128 256; do
+    expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/varendo.png"
+done
 for f in "$source"/demo/input_files/*; do
     expected+=$'\n'"share/varendo/demo/input_files/$(basename "$f")"
 done
