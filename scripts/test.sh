@@ -12,8 +12,8 @@ if [ "${1:-}" = "--sanitize" ]; then
     cmake_opts=(-DVARENDO_SANITIZE=ON -DVARENDO_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
-# GNU parallel, Slurm and munge for the shard tests.
-"$root/scripts/setup.sh" parallel slurm-wlm munge
+# GNU parallel, Slurm and munge for the shard tests; zsh and fish for their completions.
+"$root/scripts/setup.sh" parallel slurm-wlm munge zsh fish
 "$root/scripts/build.sh" "$build_dir" "${cmake_opts[@]}"
 
 export QT_QPA_PLATFORM=offscreen

@@ -53,30 +53,41 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/input_files/deep" "$work/logs"
-touch "$work/input_files/"{well.las,WELL2.LAS,table.csv,notes.txt} "$work/logs/"{a.las,b.LAS,c.txt} \
-    "$work/list.txt"
+touch "$work/input_files/"{well.las,WELL2.LAS,table.csv,notes.txt,'my well.las'} \
+    "$work/input_files/deep/x.las" "$work/logs/"{a.las,b.LAS,c.txt} "$work/list.txt"
 cd "$work" || exit 1
 
 case $name in
     varendo-plot)
-        # The values of the options that take a fixed choice or a number.
+        # The values of the options that take a fixed choice or a number, also as --opt=VALUE.
         expect "--style values" $'header\nclassic' --style ''
         expect "--style prefix" 'header' --style h
+        expect "--style=" $'--style=header\n--style=classic' --style=
         grep -qx '1/2' <<<"$(complete_words --shard '')" || fail "--shard offers no K/N"
-        expect "--shard prefix" $'1/2\n1/3\n1/4' --shard 1
+        expect "--shard K" $'1/2\n1/3\n1/4\n1/5\n1/6\n1/7\n1/8\n1/9' --shard 1
+        expect "--shard K/N, any N" '7/12' --shard 7/12
+        grep -qx -- '--shard=2/3' <<<"$(complete_words --shard=)" || fail "--shard= offers no K/N"
         grep -qx '1' <<<"$(complete_words -j '')" || fail "-j offers no job count"
-        # FILE: a bare name is one of the input folder's logs; a path is completed as a path.
-        expect "input logs" $'WELL2.LAS\ntable.csv\nwell.las' ''
+        grep -qx -- '--jobs=1' <<<"$(complete_words --jobs=)" || fail "--jobs= offers no count"
+        # FILE: a name inside the input folder, as the program looks it up (subfolders too,
+        # quoted as the shell needs); only an absolute name is a path of its own.
+        expect "input logs" $'WELL2.LAS\ndeep/\nmy\\ well.las\ntable.csv\nwell.las' ''
         expect "input logs after --" $'well.las' --open -- we
-        expect "input paths" $'logs/a.las\nlogs/b.LAS\nlogs/c.txt' logs/
-        expect "--files-from" $'list.txt\nlogs' --files-from l
-        expect "--report" $'list.txt\nlogs' --report l
-        expect "--skip-done" $'list.txt\nlogs' --skip-done l
-        expect "--demo folders" $'input_files\nlogs' --demo ''
+        expect "a subfolder's logs" 'deep/x.las' deep/
+        expect "a name with a blank" 'my\ well.las' 'my\ w'
+        expect "the input folder named again" '' input_files/we
+        expect "absolute paths" "$work/logs/a.las"$'\n'"$work/logs/b.LAS" "$work/logs/"
+        expect "--files-from" $'list.txt\nlogs/' --files-from l
+        expect "--report" $'list.txt\nlogs/' --report l
+        expect "--report=" $'--report=list.txt\n--report=logs/' --report=l
+        expect "--skip-done" $'list.txt\nlogs/' --skip-done l
+        expect "--demo folders" $'input_files/\nlogs/' --demo ''
         ;;
     varendo-las)
         expect "LAS files" $'logs/a.las\nlogs/b.LAS' logs/
-        expect "folders and LAS files" $'input_files\nlogs' --csv ''  # list.txt is no LAS
+        expect "folders and LAS files" $'input_files/\nlogs/' --csv ''  # list.txt is no LAS
+        expect "--csv=" '--csv=logs/' --csv=l
+        expect "a name with a blank" 'input_files/my\ well.las' 'input_files/my'
         ;;
 esac
 echo "$name: options completed: $(echo $options)"

@@ -38,4 +38,7 @@ if(BASH)
                         ${PROJECT_SOURCE_DIR}/packaging/completion/${program} $<TARGET_FILE:${program}>)
         endif()
     endforeach()
+    add_test(NAME completion_zsh_fish
+        COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/completion_shells.sh
+                ${PROJECT_SOURCE_DIR}/packaging/completion)
 endif()
