@@ -195,6 +195,22 @@ TEST(BatchReport, ReadsItsOwnFileBack) {
     EXPECT_FALSE(batch::is_done(records.at("c.las")));
     EXPECT_EQ(records.at("c.las").failure, "\"no file\"");
 
+    // A name a spreadsheet would take for a formula is written as text and read back whole.
+    const struct {
+        std::string input, line_start;
+    } formulas[] = {
+        {"=1+1", "'=1+1,"},     {"+SUM(A1).las", "'+SUM(A1).las,"}, {"-2+3.las", "'-2+3.las,"},
+        {"@x.las", "'@x.las,"}, {"'=quoted.las", "''=quoted.las,"}, {"=a,b", "\"'=a,b\","}};
+    for (const auto& f : formulas) {
+        const batch::JobRecord record{f.input, "failed", "", "", "0.100", f.input + ": not found"};
+        const std::string line = batch::report_line(record);
+        EXPECT_TRUE(line.starts_with(f.line_start)) << line;
+        test_support::write_file("f.csv", std::string(batch::report_header) + "\n" + line);
+        const auto back = batch::read_report("f.csv");
+        ASSERT_EQ(back.count(f.input), 1u) << line;
+        EXPECT_EQ(back.at(f.input).failure, record.failure);
+    }
+
     test_support::write_file("other.csv", "name,value\n");
     EXPECT_THROW(batch::read_report("other.csv"), std::runtime_error);
     // No report yet: nothing was done.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "batch.h"
@@ -41,6 +42,22 @@ std::string last_nonempty_line(const std::string& text) {
         end = start;
     }
     return "";
+}
+
+// A spreadsheet takes a cell that starts with = + - @ (or a tab or CR before them) for a formula
+// and runs it: an input named "=cmd|..." would. Such a text goes into the report behind an
+// apostrophe, which shows it as text; a text that starts with an apostrophe gets one more, so
+// that reading drops exactly one.
+bool needs_text_mark(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string::npos;
+}
+
+std::string as_text_cell(const std::string& text) {
+    return needs_text_mark(text) ? "'" + text : text;
+}
+
+void drop_text_mark(std::string& cell) {
+    if (!cell.empty() && cell.front() == '\'') cell.erase(0, 1);
 }
 
 }  // namespace
@@ -107,7 +124,9 @@ std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
 }
 
 std::string report_line(const JobRecord& r) {
-    return csv_record({r.input, r.status, r.jpg, r.pdf, r.seconds, r.failure}) + '\n';
+    return csv_record({as_text_cell(r.input), r.status, as_text_cell(r.jpg), as_text_cell(r.pdf),
+                       r.seconds, as_text_cell(r.failure)}) +
+           '\n';
 }
 
 std::map<std::string, JobRecord> read_report(const std::string& path) {
@@ -130,6 +149,7 @@ std::map<std::string, JobRecord> read_report(const std::string& path) {
         auto f = records[i];
         if (f.size() == 1 && f[0].empty()) continue;
         f.resize(6);
+        for (const std::size_t text : {0, 2, 3, 5}) drop_text_mark(f[text]);
         by_input[f[0]] = JobRecord{f[0], f[1], f[2], f[3], f[4], f[5]};
     }
     return by_input;
