@@ -425,6 +425,71 @@ TEST(LasRead, AcceptedLayouts) {
     }
 }
 
+// The titles on a ~A line are read as ~C names the curves: a mnemonic with blanks is one title,
+// and a line may leave out the index's title. Only titles over the wrong columns warn.
+TEST(LasRead, ColumnTitlesOnTheDataLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> curves;  // the ~C mnemonics, each with a value in the one row
+        std::string titles;               // after ~A
+        std::string warning;              // the ~A line's warning, or empty for none
+    };
+    const std::string reorder = "; the columns are read in the order of ~C and may be mislabelled";
+    const std::vector<Case> cases = {
+        {"a mnemonic with a blank", {"DEPT", "DEL TEMP", "GR", "SP"}, "DEPT  DEL TEMP  GR  SP", ""},
+        {"a mnemonic with a blank and a quote",
+         {"DEPT", "FCond 25'C", "RES", "TEMP"},
+         "DEPT FCond 25'C RES TEMP",
+         ""},
+        {"the longest mnemonic that fits, in any letter case and spacing",
+         {"DEPT", "DEL", "DEL  TEMP", "GR"},
+         "dept del del temp gr",
+         ""},
+        {"no title over the index", {"DEPT", "GR", "SP"}, "GR SP", ""},
+        {"no title over the index, a mnemonic with a blank",
+         {"DEPT", "GR", "DEL TEMP", "SP"},
+         "GR  DEL TEMP",
+         ""},
+        {"an index title that names no curve", {"DEPT", "GR", "SP"}, "DEPTH GR SP", ""},
+        {"reordered around a mnemonic with a blank",
+         {"DEPT", "DEL TEMP", "GR"},
+         "DEPT GR DEL TEMP",
+         "well.las: line 7: the ~A line names column 2 GR, but ~C defines DEL TEMP there and GR "
+         "as curve 3" +
+             reorder},
+        {"reordered without a title over the index",
+         {"DEPT", "GR", "SP", "CALI"},
+         "GR CALI SP",
+         "well.las: line 8: the ~A line names column 3 CALI, but ~C defines SP there and CALI as "
+         "curve 4" +
+             reorder},
+        {"fewer titles, the index's among them",
+         {"DEPT", "GR", "SP"},
+         "GR DEPT",
+         "well.las: line 7: the ~A line names column 1 GR, but ~C defines DEPT there and GR as "
+         "curve 2" +
+             reorder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "~V\n VERS. 2.0 :\n~C\n";
+        std::string row;
+        for (std::size_t i = 0; i < c.curves.size(); ++i) {
+            text += " " + c.curves[i] + ".u :\n";
+            row += (i == 0 ? "" : " ") + std::to_string(i + 1);
+        }
+        text += "~A " + c.titles + "\n" + row + "\n";
+        std::vector<std::string> warnings;
+        const las::LasLog log = read(text, &warnings);
+        ASSERT_EQ(log.curves().size(), c.curves.size());
+        std::string got;
+        for (const std::string& w : warnings) {
+            if (w.find("the ~A line") != std::string::npos) got += (got.empty() ? "" : "\n") + w;
+        }
+        EXPECT_EQ(got, c.warning);
+    }
+}
+
 TEST(LasRead, ParametersAndOtherText) {
     const las::LasLog log = read(
         "~V\n VERS. 2.0 :\n~P\n BHT .DEGC   35.5 : bottom hole temperature\n"

@@ -21,8 +21,9 @@ std::string curve_line_doubt(std::string_view line);
 // True for a line that holds only numbers (blank- or comma-separated): a data row.
 bool is_row_of_numbers(std::string_view line);
 
-// The column names after the section word of a ~A line ("~A  DEPTH  GR" gives DEPTH, GR); none
-// for a LAS 3.0 data line that names its definition after '|'.
+// The words after the section word of a ~A line, split at blanks ("~A  DEPTH  GR" gives DEPTH,
+// GR): the columns' titles, which a mnemonic with a blank spans more than one of; none for a
+// LAS 3.0 data line that names its definition after '|'.
 std::vector<std::string> data_line_names(std::string_view line);
 
 }  // namespace las

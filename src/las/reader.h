@@ -60,7 +60,7 @@ class Reader {
         std::string reference;
         bool found = false;
         std::size_t line = 0;            // the ~A line
-        std::vector<std::string> names;  // the column names written on the ~A line
+        std::vector<std::string> names;  // the words after ~A on its line: the column titles
     };
 
     // ---- the steps of a read, in their order ----

@@ -2,6 +2,9 @@
 #include "reader_warnings.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "las_text.h"
@@ -14,23 +17,111 @@ std::string shortened(const std::string& text) {
     return text.size() > 40 ? text.substr(0, 40) + "..." : text;
 }
 
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::vector<std::string_view> blank_separated(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        while (p < text.size() && is_blank(text[p])) ++p;
+        const std::size_t begin = p;
+        while (p < text.size() && !is_blank(text[p])) ++p;
+        if (p > begin) words.push_back(text.substr(begin, p - begin));
+    }
+    return words;
+}
+
+// A name to look a title up by: its words in lower case, joined by one blank.
+std::string key_of(std::string_view name) {
+    std::string key;
+    for (std::string_view w : blank_separated(name)) {
+        if (!key.empty()) key += ' ';
+        key += lowered(w);
+    }
+    return key;
+}
+
+// The columns' titles in the words of a ~A line, read against the mnemonics of ~C: at each word
+// the longest mnemonic whose words follow from there is one title ("DEL TEMP"), else the word is
+// one alone. A title's words are joined by one blank.
+std::vector<std::string> column_titles(const std::vector<std::string>& words,
+                                       const std::vector<Curve>& curves) {
+    // The mnemonics that hold a blank, by their first word, each once.
+    std::unordered_map<std::string, std::vector<std::vector<std::string_view>>> by_first;
+    std::unordered_set<std::string> seen;
+    for (const Curve& c : curves) {
+        std::vector<std::string_view> m = blank_separated(c.mnemonic);
+        if (m.size() < 2) continue;
+        if (!seen.insert(key_of(c.mnemonic)).second) continue;
+        by_first[lowered(m.front())].push_back(std::move(m));
+    }
+    std::vector<std::string> titles;
+    for (std::size_t p = 0; p < words.size();) {
+        std::size_t length = 1;
+        const auto found = by_first.empty() ? by_first.end() : by_first.find(lowered(words[p]));
+        if (found != by_first.end()) {
+            for (const std::vector<std::string_view>& m : found->second) {
+                if (m.size() <= length || p + m.size() > words.size()) continue;
+                std::size_t k = 1;
+                while (k < m.size() && iequals(m[k], words[p + k])) ++k;
+                if (k == m.size()) length = m.size();
+            }
+        }
+        std::string title = words[p];
+        for (std::size_t k = 1; k < length; ++k) title += ' ' + words[p + k];
+        titles.push_back(std::move(title));
+        p += length;
+    }
+    return titles;
+}
+
 }  // namespace
 
 // A ~A line that names the columns ("~A DEPT CASEOD") in another order than ~C defines them: the
-// data is read in the order of ~C, which may then label the columns wrongly.
-std::string column_order_warning(std::size_t line, const std::vector<std::string>& names,
+// data is read in the order of ~C, which may then label the columns wrongly. Titles are read as
+// ~C names the curves, blanks and all ("DEL TEMP"); a line that leaves out the index's title
+// ("~A GR SP" over DEPT, GR, SP) has its titles over the columns from the second on.
+std::string column_order_warning(std::size_t line, const std::vector<std::string>& words,
                                  const std::vector<Curve>& curves) {
-    for (std::size_t i = 0; i < names.size() && i < curves.size(); ++i) {
-        if (iequals(names[i], curves[i].mnemonic)) continue;
-        for (std::size_t j = 0; j < curves.size(); ++j) {
-            if (j == i || !iequals(names[i], curves[j].mnemonic)) continue;
-            return "line " + std::to_string(line) + ": the ~A line names column " +
-                   std::to_string(i + 1) + " " + names[i] + ", but ~C defines " +
-                   curves[i].mnemonic + " there and " + curves[j].mnemonic + " as curve " +
-                   std::to_string(j + 1) +
-                   "; the columns are read in the order of ~C and may be "
-                   "mislabelled";
+    const std::vector<std::string> titles = column_titles(words, curves);
+    std::unordered_map<std::string, std::vector<std::size_t>> places;
+    for (std::size_t j = 0; j < curves.size(); ++j) {
+        places[key_of(curves[j].mnemonic)].push_back(j);
+    }
+    // The first curve that a title names; curves.size() for none.
+    const auto first_named = [&](const std::string& title) {
+        const auto found = places.find(lowered(title));
+        return found == places.end() ? curves.size() : found->second.front();
+    };
+    // The titles start over the second column when they are fewer than the curves, none names
+    // the index and the first names the second curve.
+    std::size_t first = 0;
+    if (!titles.empty() && titles.size() < curves.size() && first_named(titles.front()) == 1) {
+        first = 1;
+        for (const std::string& title : titles) {
+            if (first_named(title) == 0) first = 0;
         }
+    }
+    for (std::size_t i = 0; i < titles.size() && first + i < curves.size(); ++i) {
+        const std::size_t column = first + i;
+        const std::string& title = titles[i];
+        const auto found = places.find(lowered(title));
+        if (found == places.end()) continue;
+        if (std::find(found->second.begin(), found->second.end(), column) != found->second.end())
+            continue;
+        const std::size_t j = found->second.front();
+        return "line " + std::to_string(line) + ": the ~A line names column " +
+               std::to_string(column + 1) + " " + title + ", but ~C defines " +
+               curves[column].mnemonic + " there and " + curves[j].mnemonic + " as curve " +
+               std::to_string(j + 1) +
+               "; the columns are read in the order of ~C and may be "
+               "mislabelled";
     }
     return {};
 }

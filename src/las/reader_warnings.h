@@ -15,9 +15,10 @@ namespace las {
 std::vector<std::string> data_warnings(const DataNotes& notes, const std::vector<Curve>& curves,
                                        double null_value);
 
-// "line N: ..." when the ~A line on line N names the columns (`names`) in another order than
-// `curves`; empty otherwise.
-std::string column_order_warning(std::size_t line, const std::vector<std::string>& names,
+// "line N: ..." when the ~A line on line N names the columns in another order than `curves`;
+// empty otherwise. `words`: the line's words after the section word, split at blanks; they are
+// read into titles as ~C names the curves, so a mnemonic that holds a blank is one title.
+std::string column_order_warning(std::size_t line, const std::vector<std::string>& words,
                                  const std::vector<Curve>& curves);
 
 }  // namespace las
