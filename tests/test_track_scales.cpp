@@ -225,7 +225,7 @@ TEST(CurveNames, SelectionAndWarnings) {
          {0, 1},
          "DEPT:1",
          {"the depth curve DEPT is given 2 times (DEPT:1, DEPT:2); the plot uses DEPT:1"}},
-        {{"TIME", "GR"}, {"GR"}, {1}, "", {"no depth curve (DEPT or DEPTH); the index is TIME"}},
+        {{"TIME", "GR"}, {"GR"}, {0, 1}, "", {"no depth curve (DEPT or DEPTH); the index is TIME"}},
         {{}, {"GR"}, {}, "", {}},
     };
     for (const auto& c : cases) {

@@ -96,6 +96,17 @@ TEST_F(VarendoPlot, CurveNamesAndWarnings) {
          "the plot uses Rt\n"},
         {"time.las", " TIME.S :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n", "", false,
          "warning: input_files/time.las: no depth curve (DEPT or DEPTH); the index is TIME\n"},
+        // An index that is a depth by another name (an export's MD, a conversion's X in feet)
+        // stands in for the depth curve, with a warning; one whose values turn back doesn't.
+        {"md.las", " MD.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n", "", true,
+         "warning: input_files/md.las: no depth curve (DEPT or DEPTH); the index MD (M), whose "
+         "values only grow, is taken as the depth\n"},
+        {"x.las", " X.FT :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n", "", true,
+         "warning: input_files/x.las: no depth curve (DEPT or DEPTH); the index X (FT), whose "
+         "values only grow, is taken as the depth\n"},
+        {"turns.las", " MD.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n",
+         "1000.5 50 10 20 8\n", false,
+         "warning: input_files/turns.las: no depth curve (DEPT or DEPTH); the index is MD\n"},
         {"dropped.las", " DEPT.M :\n GR.GAPI :\n RT.OHMM :\n RXO.OHMM :\n CALI.IN :\n",
          "1003.1 50\n", true,
          "warning: input_files/dropped.las: line 54: incomplete last row (2 values where 5 "

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 
 #include "failure.h"
 #include "las.h"
@@ -83,6 +84,9 @@ CurveSelection select_curve_names(const std::vector<std::string>& mnemonics,
         keep.push_back(out.depth);
     } else if (!mnemonics.empty()) {
         out.warnings.push_back("no depth curve (DEPT or DEPTH); the index is " + mnemonics.front());
+        // Kept for a look at its values: an index that is a depth by another name stands in
+        // (index_as_depth).
+        keep.push_back(mnemonics.front());
     }
     for (const auto& name : plot_curves) {
         const std::string found = find_curve(mnemonics, upper_cased(name), out.warnings);
@@ -92,6 +96,42 @@ CurveSelection select_curve_names(const std::vector<std::string>& mnemonics,
         if (std::find(keep.begin(), keep.end(), mnemonics[i]) != keep.end()) out.kept.push_back(i);
     }
     return out;
+}
+
+namespace {
+
+// A unit of length, as logs write it (case, dots and blanks aside).
+bool is_length_unit(const std::string& unit) {
+    std::string u;
+    for (const char c : upper_cased(unit)) {
+        if (c != '.' && c != ' ') u += c;
+    }
+    for (const char* length :
+         {"M", "FT", "F", "METER", "METERS", "METRE", "METRES", "FEET", "FOOT", "USFT"}) {
+        if (u == length) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> index_as_depth(const las::Curve& index) {
+    if (upper_cased(index.mnemonic) != "MD" && !is_length_unit(index.unit)) return std::nullopt;
+    int direction = 0;  // +1 growing, -1 falling
+    double previous = std::nan("");
+    for (const double value : index.values) {
+        if (std::isnan(value)) continue;
+        if (!std::isnan(previous) && value != previous) {
+            const int step = value > previous ? 1 : -1;
+            if (direction != 0 && step != direction) return std::nullopt;
+            direction = step;
+        }
+        previous = value;
+    }
+    if (direction == 0) return std::nullopt;
+    return "no depth curve (DEPT or DEPTH); the index " + index.mnemonic +
+           (index.unit.empty() ? std::string() : " (" + index.unit + ")") + ", whose values only " +
+           (direction > 0 ? "grow" : "fall") + ", is taken as the depth";
 }
 
 const las::Curve& curve_or_fail(const las::LasLog& log, const std::string& mnemonic) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,8 @@ struct CurveSelection {
 // any, a warning names the log's index.
 CurveSelection select_curve_names(const std::vector<std::string>& mnemonics,
                                   const std::vector<std::string>& plot_curves);
+
+// Whether a log's index stands in for the depth curve it lacks: named MD (as exports name the
+// measured depth) or measured in a unit of length, with values that only grow or only fall.
+// The warning that says so (in place of the one of select_curve_names), or nothing.
+std::optional<std::string> index_as_depth(const las::Curve& index);

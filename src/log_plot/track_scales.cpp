@@ -26,6 +26,15 @@ std::string select_curves(las::LasLog& log, const std::vector<std::string>& plot
                           std::vector<std::string>& warnings) {
     const std::vector<std::string> names = log.mnemonics();
     CurveSelection selection = select_curve_names(names, plot_curves);
+    if (selection.depth.empty() && !names.empty()) {
+        if (auto stand_in = index_as_depth(log.curves().front())) {
+            selection.depth = names.front();
+            // In place of the warning that the log has no depth curve.
+            for (std::string& warning : selection.warnings) {
+                if (warning.starts_with("no depth curve")) warning = std::move(*stand_in);
+            }
+        }
+    }
     warnings.insert(warnings.end(), selection.warnings.begin(), selection.warnings.end());
 
     std::vector<bool> keep(names.size(), false);
