@@ -476,7 +476,8 @@ TEST(LasRead, ColumnTitlesOnTheDataLine) {
         std::string row;
         for (std::size_t i = 0; i < c.curves.size(); ++i) {
             text += " " + c.curves[i] + ".u :\n";
-            row += (i == 0 ? "" : " ") + std::to_string(i + 1);
+            if (i != 0) row += ' ';
+            row += std::to_string(i + 1);
         }
         text += "~A " + c.titles + "\n" + row + "\n";
         std::vector<std::string> warnings;
