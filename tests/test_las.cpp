@@ -402,6 +402,13 @@ TEST(LasRead, AcceptedLayouts) {
          "~V\n VERS. 2.0 :\n~C\n DEPT.M :\n GR.API :\n~A\n1 -999.25\n",
          {{"DEPT", "M", {1}}, {"GR", "API", {kMissing}}},
          ""},
+        {"a NULL without a value: -999.25 is missing, with a warning",
+         "~V\n VERS. 2.0 :\n~W\n STRT.M 1 :\n NULL.   :  NULL VALUE\n NULL. -9999 : again\n"
+         "~C\n DEPT.M :\n GR.API :\n~A\n1 -999.25\n2 -9999\n",
+         {{"DEPT", "M", {1, 2}}, {"GR", "API", {kMissing, -9999}}},
+         "well.las: line 5: NULL has no value; -999.25 is taken as the NULL value\n"
+         "well.las: line 12: -9999 in GR: 1 value kept as a number; -9999 often marks a gap, but "
+         "this file's NULL is -999.25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -118,6 +118,12 @@ const Reader::CurveSection& Reader::choose_definition() const {
 void Reader::choose_data_format() {
     format_.wrapped = log_.wrapped();
     format_.null_value = log_.null_value();
+    // A NULL without a value leaves -999.25, which the file's gaps may well be written as; the
+    // reader says so rather than guess in silence.
+    if (null_line_ != 0 && log_.well_item("NULL")->empty()) {
+        warn("line " + std::to_string(null_line_) + ": NULL has no value; " +
+             format_number(format_.null_value) + " is taken as the NULL value");
+    }
     for (const HeaderItem& item : log_.version_items_) {
         if (!iequals(item.mnemonic, "DLM")) continue;
         dlm_declared_ = true;

@@ -123,6 +123,7 @@ class Reader {
     std::size_t further_data_line_ = 0;
     std::size_t numbers_line_ = 0;  // the first row of numbers in a header section
     std::string numbers_section_;
+    std::size_t null_line_ = 0;  // the ~W NULL item's line
 
     // What choose_data_format() chose.
     DataFormat format_;

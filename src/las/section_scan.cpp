@@ -233,6 +233,8 @@ void Reader::take_header_line(std::string_view raw, std::string_view content,
             break;
         case SectionKind::well:
             add_item(log_.well_, content, line_number, current_word_);
+            // The first NULL is the one the log takes.
+            if (null_line_ == 0 && log_.well_.back().mnemonic == "NULL") null_line_ = line_number;
             break;
         case SectionKind::curve: {
             CurveSection& section = curve_sections_.back();
