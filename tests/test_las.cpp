@@ -663,6 +663,15 @@ TEST(LasRead, Errors) {
          "well.las: not a LAS file: no line starts with ~ (no ~V, ~W, ~C or ~A section)"},
         {"no ~C", "~V\n VERS. 2.0 :\n~W\n NULL. -999.25 :\n", "well.las: no ~C section"},
         {"~A without ~C", "~V\n VERS. 2.0 :\n~A\n1 2\n", "well.las: no ~C section"},
+        {"LAS 3.0 formation tops alone",
+         "~Version\n VERS. 3.0 :\n DLM. COMMA :\n~Well\n WELL. W-1 :\n~Tops_Parameter\n"
+         " TOPS. Prognosis :\n~Tops_Definition\n TOPT.M : top\n TOPN. : name\n"
+         "~Tops_Data | Tops_Definition\n 545.50,Viking\n 602.00,Mannville\n",
+         "well.las: the file holds formation tops but no log curves: no ~C or ~Log_Definition "
+         "section"},
+        {"tops beside log data without a definition",
+         "~Version\n VERS. 3.0 :\n~Tops_Definition\n TOPT.M : top\n~Log_Data\n1 2\n",
+         "well.las: no ~C section"},
         {"a short row before the last",
          las20(" DEPT.M :\n A.u :\n B.u :\n C.u :\n", "1 2 3 4\n5\n6 7 8 9\n"),
          "well.las: line 17: 1 value where 4 curves are declared"},

@@ -152,6 +152,9 @@ TEST(LasHeader, ErrorsOfTheHeaderAsTheFullRead) {
         {"empty.las", ""},
         {"no_section.las", "1, 2\n3, 4\n"},
         {"no_curves.las", "~V\n VERS. 2.0 :\n~A\n1 2\n"},
+        {"tops_only.las",
+         "~Version\n VERS. 3.0 :\n~Tops_Definition\n TOPT.M : top\n~Tops_Data | "
+         "Tops_Definition\n 545.5\n"},
         {"utf16.las", std::string("~\0V\0\n\0~\0A\0\n\0", 12)},
     };
     for (const Fixture& f : bad) {

@@ -89,7 +89,15 @@ void Reader::check_sections() {
              " passed over; only the first is read");
     }
     if (!any_section_) fail("not a LAS file: no line starts with ~ (no ~V, ~W, ~C or ~A section)");
-    if (curve_sections_.empty()) fail("no ~C section");
+    if (curve_sections_.empty()) {
+        // A LAS 3.0 file of formation tops alone is no log, yet no broken file either.
+        if (tops_ && !data_.found) {
+            fail(
+                "the file holds formation tops but no log curves: no ~C or ~Log_Definition "
+                "section");
+        }
+        fail("no ~C section");
+    }
     if (!data_.found && numbers_line_ != 0) {
         fail(numbers_line_, "a row of numbers in the ~" + numbers_section_ +
                                 " section, and the file has no ~A section: data rows must "

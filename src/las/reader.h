@@ -124,6 +124,7 @@ class Reader {
     std::size_t numbers_line_ = 0;  // the first row of numbers in a header section
     std::string numbers_section_;
     std::size_t null_line_ = 0;  // the ~W NULL item's line
+    bool tops_ = false;          // a section of the LAS 3.0 Tops data set
 
     // What choose_data_format() chose.
     DataFormat format_;

@@ -180,6 +180,7 @@ void Reader::open_section(std::string_view content, std::size_t line_number, std
     current_ = section.kind;
     current_word_ = section.word;
     current_set_ = section.data_set;
+    if (iequals(section.data_set, "Tops")) tops_ = true;
     if (current_ == SectionKind::curve) {
         if (curve_sections_.size() == kMaxCurveSections) {
             fail(line_number,
