@@ -521,10 +521,14 @@ TEST_F(Conversion, TextCellsBecomeMissingWithAWarning) {
 // earlier LAS file as it was.
 TEST_F(Conversion, FailedLasWriteLeavesNoPartOfIt) {
     write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
+    ASSERT_EQ(convert(), 1);  // stops at the plot's settings, after the conversion
+    const std::string earlier_conversion = read_file("input_files/x.las");
+    fs::remove("input_files/x.las");
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n2,3\n");
     for (const bool earlier : {false, true}) {
         for (const char* step : {"create", "write", "close", "rename"}) {
             SCOPED_TRACE(std::string(step) + (earlier ? ", over an earlier file" : ""));
-            if (earlier) write_file("input_files/x.las", "the earlier LAS file\n");
+            if (earlier) write_file("input_files/x.las", earlier_conversion);
             set_output_fault_for_testing([step](std::string_view at, const std::string&) {
                 return at == step ? ENOSPC : 0;
             });
@@ -537,21 +541,38 @@ TEST_F(Conversion, FailedLasWriteLeavesNoPartOfIt) {
             if (earlier) expected.insert(expected.begin() + 1, "input_files/x.las");
             EXPECT_EQ(files(), expected);
             if (earlier) {
-                EXPECT_EQ(read_file("input_files/x.las"), "the earlier LAS file\n");
+                EXPECT_EQ(read_file("input_files/x.las"), earlier_conversion);
             }
             fs::remove("output_files/x_mod.txt");
         }
     }
 }
 
-// A named pipe where the temporary copy goes would wait for a reader for ever: refused at once.
-TEST_F(Conversion, TemporaryCopyThatIsNoRegularFileIsRefused) {
+// Whatever has the temporary copy's name already (the user's file, a link to one elsewhere, a
+// named pipe that would wait for a reader for ever) is left as it is: the copy takes a hidden
+// name of its own beside it, and goes with the conversion.
+TEST_F(Conversion, TemporaryCopyNeverReplacesAFile) {
     write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
-    ASSERT_EQ(::mkfifo("output_files/x_mod.txt", 0600), 0);
-    EXPECT_EQ(convert(), 1);
-    EXPECT_EQ(out_,
-              "CSV Error\n('output_files/x_mod.txt: cannot be written: not a regular file',)\n");
-    EXPECT_FALSE(fs::exists("input_files/x.las"));
+    write_file("precious.txt", "the user's\n");
+    for (const std::string kind : {"file", "link", "pipe"}) {
+        SCOPED_TRACE(kind);
+        fs::remove("output_files/x_mod.txt");
+        fs::remove("input_files/x.las");
+        if (kind == "file") write_file("output_files/x_mod.txt", "notes\n");
+        if (kind == "link") fs::create_symlink(dir_ / "precious.txt", "output_files/x_mod.txt");
+        if (kind == "pipe") {
+            ASSERT_EQ(::mkfifo("output_files/x_mod.txt", 0600), 0);
+        }
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+        EXPECT_EQ(las::read_las("input_files/x.las").curves().size(), 2u);
+        EXPECT_EQ(read_file("precious.txt"), "the user's\n");
+        if (kind == "file") {
+            EXPECT_EQ(read_file("output_files/x_mod.txt"), "notes\n");
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator("output_files"), fs::directory_iterator()),
+                  1);  // the name's own file alone: the hidden copy went
+    }
 }
 
 TEST_F(Conversion, PathsFollowTheInputName) {
@@ -581,12 +602,38 @@ TEST_F(Conversion, PathsFollowTheInputName) {
     EXPECT_FALSE(fs::exists(elsewhere / "b_mod.txt"));
 }
 
-TEST_F(Conversion, ReplacesAnEarlierLasFile) {
-    write_file("input_files/x.las", "not a log at all");
+// The LAS file beside the CSV input is replaced when it is an earlier conversion of it, and
+// only then: a LAS file of the user's (a log by that name, a conversion edited into another
+// log, anything else) is kept, and the conversion fails naming it.
+TEST_F(Conversion, ReplacesOnlyAnEarlierConversion) {
     write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n");
     EXPECT_EQ(convert(), 1);
     EXPECT_EQ(out_, kPlotJobStopsAtDepths);
-    EXPECT_EQ(las::read_las("input_files/x.las").curves().size(), 2u);
+    write_file("input_files/x.csv", "MD,GR\nm,API\n1,2\n2,5\n");
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+    EXPECT_EQ(las::read_las("input_files/x.las").row_count(), 2u);
+
+    // The conversion with one curve renamed: edited into another log.
+    std::string renamed = read_file("input_files/x.las");
+    ASSERT_NE(renamed.find("GR.API"), std::string::npos) << renamed;
+    renamed.replace(renamed.find("GR.API"), 6, "RT.API");
+    const std::string others[] = {
+        "not a log at all",
+        "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n NULL. -999.25 :\n~C\n DEPT.M :\n GR.API :\n"
+        "~A\n1 2\n",
+        renamed,
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other.substr(0, 20));
+        write_file("input_files/x.las", other);
+        EXPECT_EQ(convert(), 1);
+        EXPECT_EQ(out_,
+                  "CSV Error\n('input_files/x.las: a file of this name is there and is no "
+                  "conversion of input_files/x.csv; it is kept. Move or rename it to convert the "
+                  "CSV file, or plot it with the type LAS',)\n");
+        EXPECT_EQ(read_file("input_files/x.las"), other);
+    }
 }
 
 TEST_F(Conversion, SharedCorpusFilesConvert) {

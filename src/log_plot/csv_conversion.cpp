@@ -7,6 +7,11 @@
 // number is refused in the depth column and a missing value elsewhere, with a warning per column.
 #include "csv_conversion.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +25,7 @@
 #include "failure.h"
 #include "las.h"
 #include "shared_rules.h"
+#include "sys_io.h"
 #include "whole_file.h"
 
 namespace {
@@ -37,21 +43,34 @@ std::string system_reason() {
     return std::generic_category().message(errno != 0 ? errno : EIO);
 }
 
-// Creates or empties the file and writes the header line and the data rows.
-void write_temporary_file(const std::string& path, const std::string& header,
-                          std::string_view data) {
-    // Opening a named pipe for writing would wait for a reader for ever.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        throw Failure(path + ": cannot be written: not a regular file");
+// Creates the temporary copy under `path`, or under a hidden name of its own beside it when a
+// file (a user's, a link, a pipe) has that name already, and writes the header line and the data
+// rows; the path written. Created fresh (O_EXCL): nothing that is there is written through or
+// replaced.
+std::string write_temporary_file(const std::string& path, const std::string& header,
+                                 std::string_view data) {
+    std::string written = path;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        const std::filesystem::path taken(path);
+        std::string hidden = ".";
+        hidden.append(taken.filename().string()).append(".XXXXXX");
+        written = (taken.parent_path() / hidden).string();
+        fd = ::mkstemp(written.data());
     }
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw Failure(path + ": cannot be written: " + system_reason());
-    out << header << '\n' << data;
-    out.close();
-    if (!out) throw Failure(path + ": cannot be written: " + system_reason());
+    if (fd < 0) throw Failure(path + ": cannot be written: " + system_reason());
+    sys::Fd file(fd);
+    std::string text = header;
+    text += '\n';
+    int error = sys::write_all(file.get(), text);
+    if (error == 0) error = sys::write_all(file.get(), data);
+    // A file system may report a failed write only at the close (NFS, quotas).
+    if (error == 0 && ::close(file.release()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(written.c_str());
+        throw Failure(path + ": cannot be written: " + std::generic_category().message(error));
+    }
+    return written;
 }
 
 // The reader reads the temporary copy, which lacks the units row: its line n (n >= 2) is the
@@ -73,13 +92,36 @@ std::string text_cells_warning(const std::string& in_path, const std::string& na
            " and written as missing (NULL), the first \"" + text + "\"";
 }
 
+// Whether the file at `path` is an earlier conversion of this input: its header as the
+// conversion writes it (the company it names, the same curves in the same order as `text`, the
+// new conversion). Anything else there is the user's.
+bool earlier_conversion(const std::string& path, const std::string& text) {
+    try {
+        const las::LasLog before = las::read_las_header(path);
+        const las::LasLog now = las::parse_las(text, path);
+        const std::string* company = before.well_item("COMP");
+        const std::string* ours = now.well_item("COMP");
+        return company != nullptr && ours != nullptr && *company == *ours &&
+               before.mnemonics() == now.mnemonics();
+    } catch (const las::LasError&) {
+        return false;
+    }
+}
+
 // The LAS file whole or not at all: a failed write leaves an earlier file of that name as it was.
-void write_las_file(const las::LasLog& log, const std::string& path) {
+// A file of that name that the conversion didn't write is kept, and the conversion fails.
+void write_las_file(const las::LasLog& log, const std::string& path, const std::string& in_path) {
     std::string text;
     try {
         text = las::format_las(log);
     } catch (const las::LasError& error) {
         throw Failure(path + ": " + error.what());
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !earlier_conversion(path, text)) {
+        throw Failure(path + ": a file of this name is there and is no conversion of " + in_path +
+                      "; it is kept. Move or rename it to convert the CSV file, or plot it with "
+                      "the type LAS");
     }
     write_whole_file(path, text);
 }
@@ -114,8 +156,8 @@ void convert_csv_to_las(const ConfigStore& settings, std::vector<std::string>& w
     const std::vector<std::string> names = converted_names(head, in_path);
 
     const std::string out_dir = settings.get("OUTPUT", "directory");
-    const std::string temporary_path = conversion_copy_path(out_dir, in_file);
-    write_temporary_file(temporary_path, join_commas(names), head.data);
+    const std::string temporary_path =
+        write_temporary_file(conversion_copy_path(out_dir, in_file), join_commas(names), head.data);
 
     las::LasLog log;
     log.set_well_item("NULL", "-999.25");
@@ -152,7 +194,7 @@ void convert_csv_to_las(const ConfigStore& settings, std::vector<std::string>& w
         throw in_input_terms(error, in_path);
     }
 
-    write_las_file(log, replace_all(in_path, ".csv", ".las"));
+    write_las_file(log, replace_all(in_path, ".csv", ".las"), in_path);
 
     std::error_code error;
     if (!std::filesystem::remove(temporary_path, error) || error) {
