@@ -341,6 +341,45 @@ TEST_F(FigureTest, OutputFolderIsMadeWithItsParentsAndMayExist) {
     EXPECT_TRUE(fs::exists(again.parent_path() / "keep.txt")) << again;
 }
 
+// Two plots of one second never share their files: a name that another plot holds (its claim)
+// or that a file or a link takes already, and a stamp folder that is a link, send the plot to the
+// next second's folder. The claims go with the plot.
+TEST_F(FigureTest, FigureFilesAreClaimedForOnePlot) {
+    const std::time_t now = std::time(nullptr);
+    const fs::path first = fs::path("out") / stamp_at(now);
+    const fs::path second = fs::path("out") / stamp_at(now + 1);
+    const fs::path third = fs::path("out") / stamp_at(now + 2);
+    {
+        const ClaimedFiles a = claim_figure_files("out/well", now);
+        const ClaimedFiles b = claim_figure_files("out/well", now);
+        EXPECT_EQ(fs::path(a.files.jpg), first / "well_summary.jpg");
+        EXPECT_EQ(fs::path(a.files.pdf), first / "well_summary.pdf");
+        EXPECT_EQ(fs::path(b.files.jpg), second / "well_summary.jpg");
+        EXPECT_TRUE(fs::exists(first / ".well_summary.jpg.claim"));
+        // Another log of the same second has names of its own.
+        const ClaimedFiles other = claim_figure_files("out/core", now);
+        EXPECT_EQ(fs::path(other.files.jpg), first / "core_summary.jpg");
+    }
+    EXPECT_FALSE(fs::exists(first / ".well_summary.jpg.claim"));
+    EXPECT_FALSE(fs::exists(second / ".well_summary.pdf.claim"));
+
+    // An earlier plot's file, and a link planted at a name: the next second.
+    std::ofstream(first / "well_summary.pdf") << "%PDF earlier";
+    EXPECT_EQ(fs::path(claim_figure_files("out/well", now).files.pdf), second / "well_summary.pdf");
+    fs::create_directories("elsewhere");
+    std::ofstream("elsewhere/precious.txt") << "keep";
+    fs::create_symlink(fs::absolute("elsewhere/precious.txt"), second / "well_summary.jpg");
+    EXPECT_EQ(fs::path(claim_figure_files("out/well", now).files.jpg), third / "well_summary.jpg");
+
+    // A stamp folder that is a link to a folder elsewhere is passed over, and nothing is made
+    // in its folder.
+    const fs::path later = fs::path("out") / stamp_at(now + 10);
+    fs::create_directory_symlink(fs::absolute("elsewhere"), later);
+    const ClaimedFiles c = claim_figure_files("out/well", now + 10);
+    EXPECT_EQ(fs::path(c.files.jpg), fs::path("out") / stamp_at(now + 11) / "well_summary.jpg");
+    EXPECT_EQ(std::distance(fs::directory_iterator("elsewhere"), fs::directory_iterator()), 1);
+}
+
 TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {
     std::ofstream("output_files") << "a file in the way\n";
     const std::string text = failure_text([] { create_output_directory("output_files/well"); });

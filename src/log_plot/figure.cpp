@@ -17,9 +17,10 @@ FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writi
     std::unique_ptr<QCustomPlot> figure = build_figure(input, "ornel.png");
 
     phase_times::mark("figure built and laid out");
-    const std::string base_path = create_output_directory(input.out_file);
-    const std::string jpg_out = output_name(base_path, ".jpg");
-    const std::string pdf_out = output_name(base_path, ".pdf");
+    // Held until both files are written (or have failed).
+    const ClaimedFiles claimed = claim_figure_files(input.out_file);
+    const std::string& jpg_out = claimed.files.jpg;
+    const std::string& pdf_out = claimed.files.pdf;
     std::cout << jpg_out << '\n' << pdf_out << '\n' << std::flush;
 
     phase_times::mark("output folder");
