@@ -112,13 +112,37 @@ echo text >"$work/taken/Varendo"
 run taken
 check_failure taken "$work/taken/Varendo is a file, not a folder"
 [ "$(cat "$work/taken/Varendo")" = text ] || fail "taken: the file was changed"
-# A folder of the user's without config.txt: left as it is; the window's own report.
+# A folder of the user's that lacks some of a working folder's files (a first start that was
+# stopped, a logo deleted): the launcher names what is missing. Without a display nobody can be
+# asked, and the folder stays as it is; with one, the user's yes (the test seam's answer) lays
+# out just the missing demo files and the window starts.
 mkdir -p "$work/no_config/Varendo"
 echo notes >"$work/no_config/Varendo/notes.txt"
-run no_config
-check_failure no_config "The Varendo window stopped in $work/no_config/Varendo (exit status 1)" \
-    "The config.txt file does not exist!"
+code=0
+(cd "$work" && env -i PATH="$PATH" HOME="$work/no_config" "$launcher" >"$work/no_config.out" 2>&1) ||
+    code=$?
+check_failure no_config "The working folder $work/no_config/Varendo lacks config.txt, ornel.png, input_files."
 [ "$(ls -A "$work/no_config/Varendo")" = notes.txt ] || fail "no_config: the folder was changed"
+sed 's/^min = .*/min = 1234/' "$source/demo/config.txt" >"$work/no_config/Varendo/config.txt"
+run no_config
+[ "$code" = 0 ] || fail "no_config: exit status $code: $(cat "$work/no_config.out")"
+grep -qF "laid out ornel.png, input_files in $work/no_config/Varendo" "$work/no_config.out" ||
+    fail "no_config: the missing files were not laid out: $(cat "$work/no_config.out")"
+grep -q '^min = 1234' "$work/no_config/Varendo/config.txt" || fail "no_config: config.txt replaced"
+[ -f "$work/no_config/Varendo/notes.txt" ] || fail "no_config: notes.txt lost"
+cmp -s "$work/no_config/Varendo/ornel.png" "$source/demo/ornel.png" || fail "no_config: no logo"
+
+# --help and --version answer without starting anything; anything else is a usage error.
+for option in --help -h --version -V; do
+    out=$("$launcher" "$option" 2>&1) || fail "$option: exit status $?"
+    [ -n "$out" ] || fail "$option: nothing printed"
+done
+"$launcher" --version | grep -qx 'Varendo Version [0-9.]*' || fail "--version: $("$launcher" --version)"
+for bad in --bogus -x stray; do
+    code=0
+    "$launcher" "$bad" >/dev/null 2>&1 || code=$?
+    [ "$code" = 2 ] || fail "$bad: exit status $code, not 2"
+done
 
 [ "$status" = 0 ] && echo "launcher: every case passed"
 exit $status

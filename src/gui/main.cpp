@@ -4,10 +4,39 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <string_view>
 
+#include "log_plot.h"
 #include "main_window.h"
 
+namespace {
+
+const char* const help_text =
+    "Usage: varendo\n"
+    "Opens the settings window in the working directory, which holds config.txt, ornel.png,\n"
+    "input_files/ and output_files/. The window edits config.txt; Plot saves it and writes\n"
+    "the plot into output_files/. The program takes no other options.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // The two questions any program answers, before anything is looked for; every other
+    // argument is ignored.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << help_text << std::flush;
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::cout << log_plot_get_version() << '\n' << std::flush;
+            return 0;
+        }
+    }
     try {
         if (!gui::read_config()) {
             std::cout << "\n\tThe config.txt file does not exist!\n\nPress Enter..." << std::flush;

@@ -1,10 +1,13 @@
 // varendo-launcher: what the desktop menu starts. It finds the user's working folder, lays it
 // out from the demo the first time (varendo-plot --demo), and starts the window there. A
 // failure is shown in a dialog, since nobody sees the console of a menu entry, and printed
-// on the console as well. It takes no options.
+// on the console as well. It takes no options but --help and --version.
+#include <getopt.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +26,7 @@ namespace {
 
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
 
 // Test seam: VARENDO_LAUNCHER_END_AFTER_MS=N ends the window N ms after its start (a window
 // still running then has found its settings) and closes a failure dialog after N ms, so that
@@ -64,6 +68,45 @@ std::string last_lines(std::string text, int count = 12) {
     return start == std::string::npos || start == text.size() ? text : text.substr(start + 1);
 }
 
+// A console's prompt that a child printed before it stopped means nothing in a dialog.
+std::string without_prompt(std::string details) {
+    const std::string prompt = "Press Enter...";
+    if (const auto at = details.rfind(prompt); at != std::string::npos) {
+        details.erase(at, prompt.size());
+        const auto end = details.find_last_not_of(" \t\r\n");
+        details.erase(end == std::string::npos ? 0 : end + 1);
+    }
+    return details;
+}
+
+// Asks whether to lay out the demo files the working folder lacks; without a display there is
+// nobody to ask, and the answer is no.
+bool ask_to_complete(char** argv, const std::string& question) {
+    if (!has_display()) return false;
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
+    QMessageBox box(QMessageBox::Question, "Varendo", QString::fromStdString(question),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowIcon(QIcon::fromTheme("varendo"));
+    if (const auto after = end_after()) {
+        QTimer::singleShot(*after, &box, [&box] { box.defaultButton()->click(); });
+    }
+    return box.exec() == QMessageBox::Yes;
+}
+
+const char* const help_text =
+    "Usage: varendo-launcher\n"
+    "Starts the Varendo window in the user's working folder, Varendo in the documents folder\n"
+    "($XDG_DOCUMENTS_DIR, or as ~/.config/user-dirs.dirs names it; else the home folder).\n"
+    "The first start lays the folder out from the demo; a folder that lacks some of its files\n"
+    "is completed from the demo when the user agrees. A failure is shown in a dialog and on\n"
+    "standard error.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n";
+
 int report_failure(char** argv, const std::string& what, const std::string& details) {
     std::cerr << "varendo-launcher: " << what << '\n';
     if (!details.empty()) std::cerr << details << '\n';
@@ -75,7 +118,9 @@ int report_failure(char** argv, const std::string& what, const std::string& deta
     QApplication app(qt_argc, qt_argv);
     QMessageBox box(QMessageBox::Critical, "Varendo", QString::fromStdString(what));
     box.setWindowIcon(QIcon::fromTheme("varendo"));
-    if (!details.empty()) box.setInformativeText(QString::fromStdString(details));
+    if (const std::string shown = without_prompt(details); !shown.empty()) {
+        box.setInformativeText(QString::fromStdString(shown));
+    }
     if (const auto after = end_after()) QTimer::singleShot(*after, &box, &QMessageBox::accept);
     box.exec();
     return exit_failed;
@@ -84,6 +129,32 @@ int report_failure(char** argv, const std::string& what, const std::string& deta
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const option long_options[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;  // the messages are ours
+    for (int c; (c = getopt_long(argc, argv, "hV", long_options, nullptr)) != -1;) {
+        if (c == 'h') {
+            std::cout << help_text;
+            return exit_ok;
+        }
+        if (c == 'V') {
+            std::cout << VARENDO_PRODUCT_TITLE << '\n';
+            return exit_ok;
+        }
+        const std::string refused =
+            optopt != 0 ? std::string("-") + char(optopt) : std::string(argv[optind - 1]);
+        std::cerr << "varendo-launcher: unknown option '" << refused
+                  << "'\nTry 'varendo-launcher --help'.\n";
+        return exit_usage;
+    }
+    if (optind < argc) {
+        std::cerr << "varendo-launcher: takes no arguments, not '" << argv[optind]
+                  << "'\nTry 'varendo-launcher --help'.\n";
+        return exit_usage;
+    }
     const fs::path bin = own_folder(argc > 0 ? argv[0] : "varendo-launcher");
     const fs::path folder = launcher::working_folder();
     std::error_code ec;
@@ -109,6 +180,39 @@ int main(int argc, char** argv) {
                     last_lines(demo.output));
             }
             std::cerr << "varendo-launcher: laid out the demo working folder in " << folder.string()
+                      << '\n';
+            break;
+        }
+        case launcher::FolderState::incomplete: {
+            std::string missing;
+            for (const std::string& entry : launcher::missing_entries(folder)) {
+                missing += (missing.empty() ? "" : ", ") + entry;
+            }
+            const std::string lacks =
+                "The working folder " + folder.string() + " lacks " + missing + ".";
+            std::cerr << "varendo-launcher: " << lacks << '\n';
+            if (!ask_to_complete(argv, lacks + " Lay out the missing files from the demo? Nothing "
+                                               "the folder holds is changed.")) {
+                return report_failure(argv,
+                                      lacks +
+                                          " Put the missing files back, or move the folder "
+                                          "away to have a new one laid out.",
+                                      "");
+            }
+            const launcher::ChildOutcome fill =
+                launcher::run_child({bin / "varendo-plot",
+                                     {"--fill-demo", folder.string()},
+                                     ec ? fs::path("/") : here,
+                                     false,
+                                     {}});
+            if (fill.exit_status != 0 || fill.signal_number != 0) {
+                return report_failure(
+                    argv,
+                    "Varendo can't complete its working folder " + folder.string() +
+                        " (varendo-plot --fill-demo: " + launcher::describe_exit(fill) + ").",
+                    last_lines(fill.output));
+            }
+            std::cerr << "varendo-launcher: laid out " << missing << " in " << folder.string()
                       << '\n';
             break;
         }

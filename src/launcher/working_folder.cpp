@@ -64,9 +64,19 @@ FolderState folder_state(const fs::path& folder) {
     const fs::file_status status = fs::status(folder, ec);
     if (!fs::exists(status)) return FolderState::to_lay_out;
     if (!fs::is_directory(status)) return FolderState::not_a_folder;
-    // An empty folder (made by hand, or left by an interrupted first start) holds nothing to
-    // keep; anything else is the user's and stays as it is.
-    return fs::is_empty(folder, ec) && !ec ? FolderState::to_lay_out : FolderState::ready;
+    // An empty folder (made by hand) holds nothing to keep; anything else is the user's and
+    // stays as it is.
+    if (fs::is_empty(folder, ec) && !ec) return FolderState::to_lay_out;
+    return missing_entries(folder).empty() ? FolderState::ready : FolderState::incomplete;
+}
+
+std::vector<std::string> missing_entries(const fs::path& folder) {
+    std::vector<std::string> missing;
+    for (const char* entry : {"config.txt", "ornel.png", "input_files"}) {
+        std::error_code ec;
+        if (!fs::exists(folder / entry, ec)) missing.emplace_back(entry);
+    }
+    return missing;
 }
 
 }  // namespace launcher

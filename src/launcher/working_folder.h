@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace launcher {
 
@@ -10,8 +11,13 @@ namespace launcher {
 // user-dirs.dirs names, else the home folder.
 std::filesystem::path working_folder();
 
-// What the launcher must do with the working folder before the window can start there.
-enum class FolderState { ready, to_lay_out, not_a_folder };
+// What the launcher must do with the working folder before the window can start there:
+// nothing, lay it out (it doesn't exist or is empty), refuse it (a file), or complete it (it
+// lacks some of the files a working folder holds: missing_entries).
+enum class FolderState { ready, to_lay_out, not_a_folder, incomplete };
 FolderState folder_state(const std::filesystem::path& folder);
+
+// The entries of a working folder (config.txt, ornel.png, input_files) that `folder` lacks.
+std::vector<std::string> missing_entries(const std::filesystem::path& folder);
 
 }  // namespace launcher

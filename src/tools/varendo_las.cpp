@@ -1,4 +1,6 @@
 // varendo-las: what the LAS reader makes of files, or one file's data as CSV.
+#include <getopt.h>
+
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -14,15 +16,17 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: varendo-las FILE...\n"
     "       varendo-las --csv FILE\n"
+    "       varendo-las --csv=FILE\n"
     "\n"
     "Reads LAS well logs (LAS 1.2, 2.0, and the log data of 3.0) and prints for each file its\n"
     "version, wrap, null value, well name, row count, depth curve with first and last depth,\n"
     "and a line per curve: mnemonic, unit, values, missing values, minimum and maximum.\n"
     "A file that can't be read prints its message; the others are still read.\n"
     "\n"
-    "  --csv   write the file's data as CSV on standard output: a header of mnemonics,\n"
-    "          depth first, missing values as empty cells\n"
-    "  --help  show this text\n"
+    "  --csv      write the file's data as CSV on standard output: a header of mnemonics,\n"
+    "             depth first, missing values as empty cells\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
     "\n"
     "Exit status: 0 when every file was read, 1 when any failed, 2 for a usage error.\n";
 
@@ -107,21 +111,36 @@ void print_csv(const las::LasLog& log) {
 int main(int argc, char** argv) {
     bool csv = false;
     std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (arg == "--csv") {
-            csv = true;
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            std::cerr << "varendo-las: unknown option " << arg << "\n" << kUsage;
-            return 2;
-        } else if (arg != "--") {
-            files.emplace_back(arg);
+    // GNU's long options: options and FILEs in any order, "--csv FILE" or "--csv=FILE", "--"
+    // before FILEs that start with a dash.
+    static const option long_options[] = {
+        {"csv", optional_argument, nullptr, 'c'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;  // the messages are ours
+    for (int c; (c = getopt_long(argc, argv, "hV", long_options, nullptr)) != -1;) {
+        switch (c) {
+            case 'h':
+                std::cout << kUsage;
+                return 0;
+            case 'V':
+                std::cout << VARENDO_PRODUCT_TITLE << "\n";
+                return 0;
+            case 'c':
+                csv = true;
+                if (optarg != nullptr) files.emplace_back(optarg);
+                break;
+            default: {
+                const std::string refused =
+                    optopt != 0 ? std::string("-") + char(optopt) : std::string(argv[optind - 1]);
+                std::cerr << "varendo-las: unknown option " << refused << "\n" << kUsage;
+                return 2;
+            }
         }
     }
+    for (int i = optind; i < argc; ++i) files.emplace_back(argv[i]);
     if (files.empty() || (csv && files.size() != 1)) {
         std::cerr << (files.empty() ? "varendo-las: no file given\n"
                                     : "varendo-las: --csv takes one file\n")

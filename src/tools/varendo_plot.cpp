@@ -2,6 +2,7 @@
 // config.txt and plots with the stored settings, as a Plot press right after start would; it
 // never writes config.txt. Several inputs are plotted by the batch runner in worker processes
 // (Qt's widgets and QCustomPlot live on one thread), each worker this program in its worker mode.
+#include <getopt.h>
 #include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
@@ -76,6 +77,8 @@ const char* const help_text =
 
 // Internal: the option with which the batch runner starts a worker.
 constexpr std::string_view worker_option = "--worker";
+// Internal: the option with which the launcher completes a working folder that lacks demo files.
+constexpr std::string_view fill_demo_option_name = "--fill-demo";
 
 struct Options {
     bool open_pdf = false;
@@ -103,6 +106,17 @@ unsigned parse_jobs(std::string_view text) {
     return n;
 }
 
+// The option that getopt_long has just refused, as the user wrote it: an unknown long one whole,
+// a long one without its value by its name, a short one by its letter (which may stand in a
+// cluster such as "-xj4"). A long option is the argument before optind; a value is missing only
+// when the option ends the command line.
+std::string refused_option(char** argv, bool missing_value) {
+    const std::string_view arg = optind > 0 ? argv[optind - 1] : "";
+    const bool long_option = missing_value ? arg.starts_with("--") : optopt == 0;
+    if (!long_option) return std::string("-") + static_cast<char>(optopt);
+    return std::string(missing_value ? arg.substr(0, arg.find('=')) : arg);
+}
+
 void read_list(const std::string& list, std::vector<std::string>& files) {
     std::vector<std::string> names;
     if (list == "-") {
@@ -115,60 +129,91 @@ void read_list(const std::string& list, std::vector<std::string>& files) {
     files.insert(files.end(), names.begin(), names.end());
 }
 
+// GNU's long options: "--report PATH" and "--report=PATH" alike, "-j4", options and FILEs in
+// any order, "--" before FILEs that start with a dash.
 Options parse_options(int argc, char** argv) {
+    enum : int {
+        files_from = 256,
+        report,
+        skip_done,
+        shard,
+        open_pdf,
+        style,
+        demo,
+        fill_demo_option,
+        worker
+    };
+    static const option long_options[] = {
+        {"jobs", required_argument, nullptr, 'j'},
+        {"files-from", required_argument, nullptr, files_from},
+        {"report", required_argument, nullptr, report},
+        {"skip-done", required_argument, nullptr, skip_done},
+        {"shard", required_argument, nullptr, shard},
+        {"open", no_argument, nullptr, open_pdf},
+        {"style", required_argument, nullptr, style},
+        {"demo", required_argument, nullptr, demo},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {worker_option.data() + 2, no_argument, nullptr, worker},
+        {fill_demo_option_name.data() + 2, required_argument, nullptr, fill_demo_option},
+        {nullptr, 0, nullptr, 0},
+    };
     Options options;
-    bool only_files = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto next_value = [&]() -> std::string {
-            if (i + 1 >= argc) usage_error("option " + std::string(arg) + " needs a value");
-            return argv[++i];
-        };
-        if (only_files || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.files.emplace_back(arg);
-        } else if (arg == "--") {
-            only_files = true;
-        } else if (arg == "-h" || arg == "--help") {
-            std::cout << help_text;
-            std::exit(exit_ok);
-        } else if (arg == "-V" || arg == "--version") {
-            std::cout << log_plot_get_version() << '\n';
-            std::exit(exit_ok);
-        } else if (arg == "--demo") {
-            std::exit(copy_demo(std::string(next_value()), argv[0]));
-        } else if (arg == "--style" || arg.starts_with("--style=")) {
-            options.style_text = arg == "--style" ? next_value() : std::string(arg.substr(8));
-            options.style = parse_figure_style(options.style_text);
-            if (!options.style) usage_error(figure_style_refusal(options.style_text));
-        } else if (arg == "--open") {
-            options.open_pdf = true;
-        } else if (arg == "-j" || arg == "--jobs") {
-            options.jobs = parse_jobs(next_value());
-        } else if (arg.starts_with("--jobs=")) {
-            options.jobs = parse_jobs(arg.substr(7));
-        } else if (arg.starts_with("-j")) {
-            options.jobs = parse_jobs(arg.substr(2));
-        } else if (arg == "--files-from") {
-            read_list(next_value(), options.files);
-            options.batch = true;
-        } else if (arg == "--report") {
-            options.report = next_value();
-            options.batch = true;
-        } else if (arg == "--skip-done") {
-            options.skip_done = next_value();
-            options.batch = true;
-        } else if (arg == "--shard") {
-            const std::string value = next_value();
-            options.shard = batch::parse_shard(value);
-            if (!options.shard)
-                usage_error("--shard wants K/N with 1 <= K <= N, not '" + value + "'");
-            options.batch = true;
-        } else if (arg == worker_option) {
-            options.worker = true;
-        } else {
-            usage_error("unknown option '" + std::string(arg) + "'");
+    opterr = 0;  // the messages are ours
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":j:hV", long_options, nullptr);
+        if (c == -1) break;
+        const std::string value = optarg != nullptr ? optarg : "";
+        switch (c) {
+            case 'h':
+                std::cout << help_text;
+                std::exit(exit_ok);
+            case 'V':
+                std::cout << log_plot_get_version() << '\n';
+                std::exit(exit_ok);
+            case demo:
+                std::exit(copy_demo(value, argv[0]));
+            case fill_demo_option:
+                std::exit(fill_demo(value, argv[0]));
+            case style:
+                options.style_text = value;
+                options.style = parse_figure_style(options.style_text);
+                if (!options.style) usage_error(figure_style_refusal(options.style_text));
+                break;
+            case open_pdf:
+                options.open_pdf = true;
+                break;
+            case 'j':
+                options.jobs = parse_jobs(value);
+                break;
+            case files_from:
+                read_list(value, options.files);
+                options.batch = true;
+                break;
+            case report:
+                options.report = value;
+                options.batch = true;
+                break;
+            case skip_done:
+                options.skip_done = value;
+                options.batch = true;
+                break;
+            case shard:
+                options.shard = batch::parse_shard(value);
+                if (!options.shard)
+                    usage_error("--shard wants K/N with 1 <= K <= N, not '" + value + "'");
+                options.batch = true;
+                break;
+            case worker:
+                options.worker = true;
+                break;
+            case ':':
+                usage_error("option " + refused_option(argv, true) + " needs a value");
+            default:
+                usage_error("unknown option '" + refused_option(argv, false) + "'");
         }
     }
+    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
     options.files = batch::without_repeats(options.files);
     return options;
 }
