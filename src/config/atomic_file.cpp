@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "sys_io.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,11 +76,9 @@ void write_all(int fd, std::string_view content,
                const std::function<void(const char*, int)>& abandon) {
     std::size_t done = 0;
     while (done < content.size()) {
-        const long n = do_write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            abandon("cannot write", errno);
-        }
+        const long n = sys::retry_interrupted(
+            [&] { return do_write(fd, content.data() + done, content.size() - done); });
+        if (n < 0) abandon("cannot write", errno);
         if (n == 0) abandon("cannot write", EIO);
         done += static_cast<std::size_t>(n);
     }

@@ -13,6 +13,8 @@
 #include <limits>
 #include <system_error>
 
+#include "sys_io.h"
+
 namespace csv {
 
 std::string_view next_line(std::string_view text, std::size_t& pos) {
@@ -200,13 +202,9 @@ std::string read_text_file(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         throw CsvError(name, 0, "not a regular file");
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw failed(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &info) != 0) throw failed(errno);
+    const sys::Fd file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) throw failed(errno);
+    if (::fstat(file.get(), &info) != 0) throw failed(errno);
     if (!S_ISREG(info.st_mode)) throw CsvError(name, 0, "not a regular file");
 
     // One read of the known size, then whatever a file that grew meanwhile holds beyond it.
@@ -217,8 +215,7 @@ std::string read_text_file(const std::filesystem::path& path) {
         const bool beyond = done == text.size();
         char* into = beyond ? more : text.data() + done;
         const std::size_t room = beyond ? sizeof more : text.size() - done;
-        const ssize_t n = ::read(fd, into, room);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = sys::read_some(file.get(), into, room);
         if (n < 0) throw failed(errno);
         if (n == 0) break;
         if (beyond) text.append(more, static_cast<std::size_t>(n));

@@ -15,6 +15,7 @@
 
 #include "las.h"
 #include "mapping_guard.h"
+#include "sys_io.h"
 
 namespace las {
 
@@ -22,13 +23,6 @@ namespace {
 
 // MADV_POPULATE_READ (Linux 5.14), which older headers lack; older kernels refuse it harmlessly.
 constexpr int kPopulateRead = 22;
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 }  // namespace
 
@@ -40,10 +34,10 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     struct stat before {};
     if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
         throw LasError(name + ": not a regular file");
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) throw LasError(name + ": can't be opened: " + std::strerror(errno));
+    sys::Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) throw LasError(name + ": can't be opened: " + std::strerror(errno));
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         throw LasError(name + ": can't be read: " + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) throw LasError(name + ": not a regular file");
     size_ = static_cast<std::size_t>(info.st_size);
@@ -51,11 +45,11 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     opened_mtime_ = {static_cast<std::int64_t>(info.st_mtim.tv_sec),
                      static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
     if (size_ == 0) {
-        fd_ = std::exchange(file.fd, -1);
+        fd_ = file.release();
         return;
     }
 
-    void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (map != MAP_FAILED) {
         // A mapping that can't be guarded is not kept: a file cut short under it would end the
         // process at the first page past the cut.
@@ -64,7 +58,7 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
             map_ = map;
             ::madvise(map_, size_, MADV_SEQUENTIAL);
             bytes_ = std::string_view(static_cast<const char*>(map_), size_);
-            fd_ = std::exchange(file.fd, -1);
+            fd_ = file.release();
             return;
         }
         ::munmap(map, size_);
@@ -72,15 +66,14 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     copy_.resize(size_);
     std::size_t done = 0;
     while (done < size_) {
-        const ssize_t n = ::read(file.fd, copy_.data() + done, size_ - done);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = sys::read_some(file.get(), copy_.data() + done, size_ - done);
         if (n < 0) throw LasError(name + ": can't be read: " + std::strerror(errno));
         if (n == 0) break;  // the file shrank meanwhile
         done += static_cast<std::size_t>(n);
     }
     copy_.resize(done);
     bytes_ = copy_;
-    fd_ = std::exchange(file.fd, -1);
+    fd_ = file.release();
 }
 
 MappedFile::~MappedFile() {
@@ -147,8 +140,7 @@ void MappedFile::copy(const char* at, char* buffer, std::size_t size) const {
         const auto offset = static_cast<off_t>(at - bytes_.data());
         while (done < size) {
             const ssize_t n =
-                ::pread(fd_, buffer + done, size - done, offset + static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR) continue;
+                sys::pread_some(fd_, buffer + done, size - done, offset + static_cast<off_t>(done));
             if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
@@ -164,14 +156,13 @@ FileBlocks::FileBlocks(const std::filesystem::path& path) : name_(path.string())
     struct stat before {};
     if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
         throw LasError(name_ + ": not a regular file");
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) throw LasError(name_ + ": can't be opened: " + std::strerror(errno));
+    sys::Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) throw LasError(name_ + ": can't be opened: " + std::strerror(errno));
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         throw LasError(name_ + ": can't be read: " + std::strerror(errno));
     if (!S_ISREG(info.st_mode)) throw LasError(name_ + ": not a regular file");
-    fd_ = file.fd;
-    file.fd = -1;
+    fd_ = file.release();
 }
 
 FileBlocks::~FileBlocks() {
@@ -181,16 +172,13 @@ FileBlocks::~FileBlocks() {
 std::size_t FileBlocks::read(std::string& out, std::size_t size) {
     const std::size_t old = out.size();
     out.resize(old + size);
-    for (;;) {
-        const ssize_t n = ::read(fd_, out.data() + old, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            out.resize(old);
-            throw LasError(name_ + ": can't be read: " + std::strerror(errno));
-        }
-        out.resize(old + static_cast<std::size_t>(n));
-        return static_cast<std::size_t>(n);
+    const ssize_t n = sys::read_some(fd_, out.data() + old, size);
+    if (n < 0) {
+        out.resize(old);
+        throw LasError(name_ + ": can't be read: " + std::strerror(errno));
     }
+    out.resize(old + static_cast<std::size_t>(n));
+    return static_cast<std::size_t>(n);
 }
 
 PageRelease::PageRelease(const char* begin, bool enabled)
