@@ -192,6 +192,28 @@ TEST(LasHeader, StopsAtTheDataSection) {
     }
 }
 
+// A header longer than the caller's limit (a line of megabytes, a file without a line end) is
+// refused rather than read; within the limit, and without one, it is read, a long line and all.
+TEST(LasHeader, RefusedPastTheCallersLimit) {
+    test_support::ScopedWorkDir dir("varendo-las-header-limit");
+    const std::string long_line = " WELL. " + std::string(300000, 'w') + " :\n";
+    const std::string log =
+        "~V\n VERS. 2.0 :\n~W\n" + long_line + "~C\n DEPT.M :\n X.u :\n~A\n1 2\n";
+    test_support::write_file(dir.path() / "long.las", log);
+    test_support::write_file(dir.path() / "endless.las", std::string(400000, 'x'));
+    las::ReadOptions limited;
+    limited.header_limit = 200000;
+    EXPECT_EQ(error_of([&] { las::read_las_header(dir.path() / "long.las", limited); }),
+              (dir.path() / "long.las").string() + ": the header runs past 200000 bytes");
+    EXPECT_NE(error_of([&] {
+                  las::read_las_header(dir.path() / "endless.las", limited);
+              }).find("the header runs past"),
+              std::string::npos);
+    limited.header_limit = 400000;
+    EXPECT_EQ(las::read_las_header(dir.path() / "long.las", limited).curves().size(), 2u);
+    EXPECT_EQ(las::read_las_header(dir.path() / "long.las").curves().size(), 2u);
+}
+
 // A named pipe is refused at once, without waiting for a writer and without taking its bytes.
 TEST(LasHeader, NamedPipeRefusedWithoutWaiting) {
     test_support::ScopedWorkDir dir("varendo-las-header-fifo");

@@ -1,5 +1,6 @@
 // The header of a LAS file without its data: the file read in blocks up to the first row of the
 // log's data section, and that much read as a whole file.
+#include <algorithm>
 #include <string>
 
 #include "las_text.h"
@@ -20,8 +21,11 @@ class HeaderEnd {
     // The cut in `bytes`, or npos when the complete lines so far don't show it.
     std::size_t find(std::string_view bytes, bool at_end) {
         while (scan_ < bytes.size()) {
-            std::size_t eol = bytes.find_first_of("\r\n", scan_);
+            // A line longer than a block is searched on from where the last block ended, not
+            // from its start again: the time stays linear in the line's length.
+            std::size_t eol = bytes.find_first_of("\r\n", std::max(scan_, searched_));
             if (eol == std::string_view::npos) {
+                searched_ = bytes.size();
                 if (!at_end) return std::string_view::npos;
                 eol = bytes.size();
             }
@@ -36,7 +40,8 @@ class HeaderEnd {
     }
 
   private:
-    std::size_t scan_;  // the first line not yet looked at
+    std::size_t scan_;          // the first line not yet looked at
+    std::size_t searched_ = 0;  // how far the bytes hold no line end past scan_
     bool in_data_ = false;
 };
 
@@ -74,6 +79,10 @@ LasLog read_las_header(const std::filesystem::path& path, const ReadOptions& opt
             }
         }
         if (at_end) break;
+        if (options.header_limit != 0 && bytes.size() > options.header_limit) {
+            throw LasError(path.string() + ": the header runs past " +
+                           std::to_string(options.header_limit) + " bytes");
+        }
     }
     return Reader(path.string(), options, true).read(bytes);
 }

@@ -80,7 +80,11 @@ std::vector<CurveHeader> csv_curves(const fs::path& path) {
 }
 
 std::vector<CurveHeader> las_curves(const fs::path& path) {
-    const las::LasLog header = las::read_las_header(path);
+    // The window asks as the user types: a header of megabytes lists nothing rather than keep
+    // it waiting.
+    las::ReadOptions options;
+    options.header_limit = std::size_t{8} << 20;
+    const las::LasLog header = las::read_las_header(path, options);
     std::vector<CurveHeader> curves;
     curves.reserve(header.curves().size());
     for (const las::Curve& curve : header.curves()) {

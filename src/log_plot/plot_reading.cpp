@@ -13,6 +13,8 @@ std::set<std::string, std::less<>> curves_to_keep(const las::LasLog& header,
 
 namespace {
 
+constexpr std::size_t kHeaderLimit = std::size_t{8} << 20;
+
 las::LasLog read_kept(const std::string& filename, const std::vector<std::string>& plot_curves,
                       std::vector<std::string>& warnings, las::FileHold* hold) {
     las::ReadOptions options;
@@ -20,7 +22,11 @@ las::LasLog read_kept(const std::string& filename, const std::vector<std::string
     options.hold = hold;
     std::vector<std::string> names;
     try {
-        const las::LasLog header = las::read_las_header(filename);
+        // A header of megabytes (a line without end, a text that isn't a log) costs as much as
+        // the whole file: read that whole at once.
+        las::ReadOptions header_options;
+        header_options.header_limit = kHeaderLimit;
+        const las::LasLog header = las::read_las_header(filename, header_options);
         options.keep = curves_to_keep(header, plot_curves);
         names = header.mnemonics();
     } catch (const las::LasError&) {

@@ -134,6 +134,10 @@ struct ReadOptions {
     // the mapping into *hold. A shorter file, a file read into memory or a failed read leave it
     // empty; what it held before is unmapped at the start of the read.
     FileHold* hold = nullptr;
+    // read_las_header only: a header that runs past this many bytes (the file's start up to the
+    // first row of its data) is refused with LasError rather than read, for a caller that can
+    // read the file whole instead; 0 for no limit.
+    std::size_t header_limit = 0;
 };
 
 // Reads a LAS file. Throws LasError with a message naming the file (its path as given). A file
