@@ -7,6 +7,13 @@ include(GNUInstallDirs)
 foreach(program varendo varendo-plot varendo-las varendo-launcher)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        # A stripped install (--strip, and the package) also drops the compilers' version
+        # strings in .comment, as Debian's dh_strip does.
+        install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
         set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
         set(page_gz ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
         # Compressed as Debian wants them; -n keeps the name and time out for identical builds.
@@ -40,20 +47,30 @@ install(FILES packaging/desktop/io.github.varendo.Varendo.metainfo.xml
 install(FILES packaging/completion/varendo-plot packaging/completion/varendo-las
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# Only in the package: Debian's copyright file and changelog.
-set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${changelog_gz}
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
-add_custom_target(debian_changelog ALL DEPENDS ${changelog_gz})
-install(FILES packaging/copyright ${changelog_gz}
+# Only in the package: Debian's copyright file, the changelog and the README, compressed (-n:
+# no name or time in the gzip header, for identical builds), and lintian's overrides.
+set(VARENDO_PACKAGE_DOCS ${PROJECT_SOURCE_DIR}/packaging/copyright)
+foreach(doc packaging/changelog README.md)
+    get_filename_component(doc_name ${doc} NAME)
+    set(doc_gz ${CMAKE_BINARY_DIR}/packaging/${doc_name}.gz)
+    add_custom_command(OUTPUT ${doc_gz}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+        COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/${doc} > ${doc_gz}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${doc} VERBATIM)
+    list(APPEND VARENDO_PACKAGE_DOCS ${doc_gz})
+endforeach()
+add_custom_target(debian_docs ALL DEPENDS ${VARENDO_PACKAGE_DOCS})
+install(FILES ${VARENDO_PACKAGE_DOCS}
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/varendo COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    RENAME varendo COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varendo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Varendo maintainers <maintainers@users.noreply.c-seed-66615b5e.example>")
+# The project has no mail address of its own: the maintainer is named with an empty address,
+# as in packaging/changelog, rather than with one that reaches no one.
+set(CPACK_PACKAGE_CONTACT "The Varendo developers <>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-track depth plots of well logs (LAS and CSV)")
 # The summary is the package's synopsis line, the description its extended text.
 set(CPACK_PACKAGE_DESCRIPTION
@@ -70,6 +87,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # linked, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# The programs open the PDF they write with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_STRIP_FILES ON)
 # Every component in the one package: the programs and data, and Debian's documents.
 set(CPACK_DEB_COMPONENT_INSTALL ON)

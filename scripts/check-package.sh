@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Debian package that scripts/package.sh made: its name, version and Depends, that
-# it holds exactly the expected files, and that the programs run from the unpacked package.
+# Checks the Debian package that scripts/package.sh made: its name, version, Depends and
+# Recommends, that it holds exactly the expected files, its documents, that each program carries
+# every protection hardening-check looks for, and that the programs run from the unpacked package.
 #   scripts/check-package.sh DEB
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,12 +25,17 @@ for needed in libc6 'libstdc\+\+6' libqt6core6 libqt6gui6 libqt6widgets6 'libqcu
     'libsimpleini[0-9]*' 'libjpeg62-turbo' zlib1g fonts-dejavu-core; do
     grep -qE "(^|, )$needed( |,|\$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# xdg-open shows the PDF a plot writes.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qE "(^|, )xdg-utils( |,|\$)" <<<"$recommends" || fail "Recommends lacks xdg-utils: $recommends"
 
 expected="usr/bin/varendo
 usr/bin/varendo-las
 usr/bin/varendo-plot
+usr/share/doc/varendo/README.md.gz
 usr/share/doc/varendo/changelog.gz
 usr/share/doc/varendo/copyright
+usr/share/lintian/overrides/varendo
 usr/share/man/man1/varendo-las.1.gz
 usr/share/man/man1/varendo-plot.1.gz
 usr/share/man/man1/varendo.1.gz
@@ -62,6 +68,41 @@ fi
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
+# The documents: the copyright file as the source holds it, the changelog and README compressed
+# without a name or time in their gzip headers (the same bytes from every build).
+doc=$unpacked/usr/share/doc/varendo
+cmp -s "$doc/copyright" "$root/packaging/copyright" || fail "copyright differs from packaging/copyright"
+for gz in changelog:packaging/changelog README.md:README.md; do
+    zcat "$doc/${gz%%:*}.gz" | cmp -s - "$root/${gz#*:}" || fail "${gz%%:*}.gz differs from ${gz#*:}"
+    [ "$(od -An -tu4 -j4 -N4 "$doc/${gz%%:*}.gz" | tr -d ' ')" = 0 ] ||
+        fail "${gz%%:*}.gz carries a time in its gzip header"
+    [ $(($(od -An -tu1 -j3 -N1 "$doc/${gz%%:*}.gz") & 8)) = 0 ] ||
+        fail "${gz%%:*}.gz carries a file name in its gzip header"
+done
+
+# Every protection hardening-check knows, on each program: PIE, stack protector, fortified
+# functions, read-only relocations, immediate binding and control-flow integrity must say yes.
+# Two answers are let through: stack clash protection's "unknown", since hardening-check
+# recognises only the probing loop of a frame of variable size, which the programs don't have
+# (their fixed frames get single probes, or none below a page); and no fortified function in a
+# program that packaging/lintian-overrides names for hardening-no-fortify-functions, where the
+# compiler found no call into a buffer of known size to check.
+for program in "$unpacked"/usr/bin/*; do
+    name=$(basename "$program")
+    report=$(hardening-check "$program" || true)
+    let_through='^ Stack clash protection: unknown, no -fstack-clash-protection instructions found$'
+    if grep -qE "^varendo: hardening-no-fortify-functions \[usr/bin/$name\]\$" \
+        "$root/packaging/lintian-overrides"; then
+        let_through+='|^ Fortify Source functions: no, only unprotected functions found!$'
+    fi
+    if grep '^ ' <<<"$report" | grep -vE '^ .*: yes( |$)' | grep -qvE "$let_through"; then
+        echo "$report" >&2
+        fail "hardening-check: $name lacks a protection"
+    fi
+    [ "$(grep -c '^ ' <<<"$report")" -ge 7 ] || fail "hardening-check printed: $report"
+done
+file -b "$unpacked"/usr/bin/* | grep -v ', stripped$' >&2 && fail "a program is not stripped"
+
 printed=$("$unpacked/usr/bin/varendo-plot" --version)
 [ "$printed" = "Varendo Version $version" ] || fail "varendo-plot --version printed '$printed'"
 # The unpacked copy finds its own demo, beside its own bin/.
