@@ -236,22 +236,26 @@ TEST_F(VarendoPlot, FullDiskFailsTheJobAndLeavesNoPartOfAFile) {
     }
 }
 
-// A job killed in the middle of writing a file (here by the limit on the size of files that it
-// may write) leaves no part of it under the file's name, at most a hidden temporary file; in a
-// batch it costs only its own log.
-TEST_F(VarendoPlot, KilledJobsLeaveNoPartOfAFileUnderItsName) {
-    // Alone: killed while it writes the JPEG, after it printed the two paths.
+// A limit on the size of the files a plot may write (ulimit -f) fails the job that outgrows it
+// with the system's word for it, naming the file, instead of killing it in the middle of its
+// file; no part of a file is left under its name or beside it. In a batch it costs only its own
+// log.
+TEST_F(VarendoPlot, FileSizeLimitFailsTheJobThatOutgrowsIt) {
+    // Alone: the JPEG outgrows it, after the two paths were printed.
     const int status = wait_status(start_job({"well.las"}, 64 * 1024));
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::vector<std::string> printed = lines_of(read_file("stdout.txt"));
-    ASSERT_EQ(printed.size(), 4u) << read_file("stdout.txt");
+    ASSERT_EQ(printed.size(), 9u) << read_file("stdout.txt");
+    EXPECT_EQ(printed[6],
+              "\tMissing Argument : \"" + printed[2] + ": can't be written: File too large\"");
+    EXPECT_EQ(printed[8], "Error!");
     EXPECT_FALSE(fs::exists(printed[2]));
     EXPECT_FALSE(fs::exists(printed[3]));
-    for (const std::string& f : files_under("output_files")) EXPECT_TRUE(is_temporary_name(f)) << f;
+    EXPECT_TRUE(files_under("output_files").empty());
 
-    // In a batch of CSV logs: the one whose LAS file outgrows the limit dies as it writes it;
-    // the logs before and after it are plotted.
+    // In a batch of CSV logs: the one whose LAS file outgrows the limit fails; the logs before
+    // and after it are plotted.
     set_setting("type = las", "type = csv");
     fs::create_directory("output_files");
     write_file("input_files/a.csv", csv_log(41, false));
@@ -268,18 +272,13 @@ TEST_F(VarendoPlot, KilledJobsLeaveNoPartOfAFileUnderItsName) {
     EXPECT_EQ(records.at("a.csv").status, "ok");
     EXPECT_EQ(records.at("c.csv").status, "ok");
     EXPECT_EQ(records.at("big.csv").status, "failed");
-    EXPECT_EQ(records.at("big.csv").failure, "ended by signal " + std::to_string(SIGXFSZ));
+    EXPECT_EQ(records.at("big.csv").failure,
+              "(\"input_files/big.las: can't be written: File too large\",)");
     EXPECT_TRUE(fs::exists("input_files/a.las"));
     EXPECT_TRUE(fs::exists("input_files/c.las"));
-    EXPECT_FALSE(fs::exists("input_files/big.las"));
-    bool temporary_left = false;
     for (const std::string& f : files_under("input_files")) {
-        if (f.find("big.las") != std::string::npos) {
-            EXPECT_TRUE(is_temporary_name(f)) << f;
-            temporary_left = true;
-        }
+        EXPECT_EQ(f.find("big.las"), std::string::npos) << f;
     }
-    EXPECT_TRUE(temporary_left);  // the kill came in the middle of the LAS file
     for (const auto& name : {"a", "c"}) {
         EXPECT_TRUE(batch::is_done(records.at(std::string(name) + ".csv"))) << name;
     }

@@ -1,4 +1,6 @@
 // The program's entry: load config.txt, then run the settings window until it is closed.
+#include <signal.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <exception>
@@ -23,6 +25,9 @@ const char* const help_text =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write fails with "File too large", which the plot
+    // reports naming the file, where the signal would end the window and its edits.
+    signal(SIGXFSZ, SIG_IGN);
     // The two questions any program answers, before anything is looked for; every other
     // argument is ignored.
     for (int i = 1; i < argc; ++i) {

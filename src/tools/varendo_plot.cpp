@@ -306,6 +306,9 @@ batch::JobResult worker_job(const Options& options, const std::string& file) {
 
 int main(int argc, char** argv) {
     phase_times::start();
+    // Past a file-size limit (ulimit -f) a write fails with "File too large", which the plot
+    // reports naming the file, where the signal would end the process without a word.
+    signal(SIGXFSZ, SIG_IGN);
     const Options options = parse_options(argc, argv);
     if (options.worker) {
         // A worker draws one figure after another, each with images of several megabytes. By
