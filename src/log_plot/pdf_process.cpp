@@ -11,7 +11,7 @@
 #include <string>
 
 #include "phase_times.h"
-#include "whole_file.h"
+#include "sys_io.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int thread_count() {
     try {
         const QByteArray bytes = draw();
         const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        if (write_fully(fd, view) == 0) status = 0;
+        if (sys::write_all(fd, view) == 0) status = 0;
     } catch (...) {
     }
     ::_exit(status);
@@ -68,10 +68,7 @@ std::unique_ptr<PdfProcess> PdfProcess::start(const std::function<QByteArray()>&
 
 bool PdfProcess::ended_well() {
     int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(pid_, &status, 0);
-    } while (waited < 0 && errno == EINTR);
+    const pid_t waited = sys::wait_child(pid_, &status);
     pid_ = -1;
     return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -83,9 +80,8 @@ std::optional<QByteArray> PdfProcess::pdf() {
     QByteArray bytes(static_cast<qsizetype>(file.st_size), Qt::Uninitialized);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(bytes_fd_, bytes.data() + done,
-                                  static_cast<std::size_t>(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = sys::pread_some(bytes_fd_, bytes.data() + done,
+                                          static_cast<std::size_t>(bytes.size() - done), done);
         if (n <= 0) return std::nullopt;
         done += n;
     }

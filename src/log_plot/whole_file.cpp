@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "failure.h"
+#include "sys_io.h"
 
 namespace fs = std::filesystem;
 
@@ -66,22 +67,10 @@ int write_all(const std::string& path, int fd, std::string_view bytes) {
     if (!bytes.empty()) {
         if (const int error = injected("write", path)) return error;
     }
-    return write_fully(fd, bytes);
+    return sys::write_all(fd, bytes);
 }
 
 }  // namespace
-
-int write_fully(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 void set_output_fault_for_testing(OutputFault fault) {
     fault_hook() = std::move(fault);

@@ -13,10 +13,6 @@
 // written: REASON" (the system's reason, such as "No space left on device").
 void write_whole_file(const std::string& path, std::string_view bytes);
 
-// Writes all of `bytes` to the open file `fd`, again after a short or an interrupted write.
-// Returns 0, or the errno of the write that failed.
-int write_fully(int fd, std::string_view bytes);
-
 // Makes one step fail, for tests (permissions deny root nothing, and a full disk is hard to come
 // by): asked at "create", "write", "close" and "rename" of the file `path` (as the caller named
 // it), it returns the errno to fail that step with, or 0. Pass nullptr to remove it.
