@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "runner.h"
+#include "sys_io.h"
 
 extern char** environ;
 
@@ -137,11 +138,9 @@ bool spawn_worker(Worker& w, const std::vector<std::string>& command, int settin
 void drain(int& fd, std::string& into) {
     char buf[65536];
     while (fd >= 0) {
-        const ssize_t n = read(fd, buf, sizeof buf);
+        const ssize_t n = sys::read_some(fd, buf, sizeof buf);
         if (n > 0) {
             into.append(buf, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
         } else {
             if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
             return;
@@ -227,14 +226,8 @@ class Pool {
         queue_.pop_front();
         w.job = index;
         w.job_start = Clock::now();
-        const std::string message = files_[index] + '\0';
-        std::size_t done = 0;
-        while (done < message.size()) {
-            const ssize_t n = write(w.names_fd, message.data() + done, message.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // the worker has died: its end is seen on the result pipe
-            done += static_cast<std::size_t>(n);
-        }
+        // A failed write is let go: the worker has died, and its end is seen on the result pipe.
+        sys::write_all(w.names_fd, files_[index] + '\0');
     }
 
     void wait_for_events(int timeout_ms) {
@@ -249,7 +242,9 @@ class Pool {
         }
         fds.push_back({wake_fds[0], POLLIN, 0});
         owner.push_back(workers_.size());
-        if (poll(fds.data(), fds.size(), timeout_ms) <= 0) return;  // EINTR: look again
+        // A signal ends the wait as the timeout does: the run looks at the interrupt and polls
+        // again.
+        if (sys::poll_or_timeout(fds.data(), fds.size(), timeout_ms) <= 0) return;
         if (fds.back().revents != 0) {
             char bytes[64];
             while (read(wake_fds[0], bytes, sizeof bytes) > 0) {
@@ -320,8 +315,7 @@ class Pool {
     void reap(Worker& w) {
         close_fd(w.names_fd);
         int status = 0;
-        while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        sys::wait_child(w.pid, &status);
         drain(w.out_fd, w.out);
         drain(w.err_fd, w.err);
         close_fd(w.out_fd);

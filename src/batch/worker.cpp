@@ -9,18 +9,12 @@
 
 #include "batch.h"
 #include "runner.h"
+#include "sys_io.h"
 
 namespace batch {
 
 bool write_all(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return sys::write_all(fd, bytes) == 0;
 }
 
 std::optional<std::string> take_worker_settings() {
@@ -37,8 +31,7 @@ std::optional<std::string> take_worker_settings() {
     std::string text;
     char buf[65536];
     for (off_t at = 0;;) {
-        const ssize_t n = pread(worker_settings_fd, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = sys::pread_some(worker_settings_fd, buf, sizeof buf, at);
         if (n < 0) {
             close(worker_settings_fd);
             return std::nullopt;
@@ -58,8 +51,7 @@ int serve_jobs(int in_fd, int result_fd,
     for (;;) {
         const std::size_t end = pending.find('\0');
         if (end == std::string::npos) {
-            const ssize_t n = read(in_fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
+            const ssize_t n = sys::read_some(in_fd, buf, sizeof buf);
             if (n <= 0) return 0;  // the parent has no more inputs
             pending.append(buf, static_cast<std::size_t>(n));
             continue;
