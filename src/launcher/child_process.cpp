@@ -9,20 +9,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sys_io.h"
+
 namespace launcher {
 namespace {
 
 // Enough for the window's start report or varendo-plot's message; the rest went to the console.
 constexpr std::size_t kept_output = 4096;
 
+// A closed console loses the copy, never the child's run: a failed write is let go.
 void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;  // a closed console loses the copy, never the child's run
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    sys::write_all(fd, std::string_view(data, size));
 }
 
 [[noreturn]] void exec_child(const ChildRun& run, int out_fd, int err_fd) {
@@ -85,14 +82,13 @@ ChildOutcome run_child(const ChildRun& run) {
     // The loop ends when the child has ended, not when its pipes close: a PDF viewer that the
     // window started holds them open for as long as it runs.
     while (!exited) {
-        const int ready = poll(fds, 2, 100);
-        if (ready < 0 && errno != EINTR) break;
+        const int ready = sys::poll_or_timeout(fds, 2, 100);
+        if (ready < 0) break;
         for (int i = 0; i < 2 && ready > 0; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
-            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            const ssize_t got = sys::read_some(fds[i].fd, buffer, sizeof buffer);
             if (got <= 0) {
-                if (got < 0 && errno == EINTR) continue;
                 ::close(fds[i].fd);
                 fds[i].fd = -1;  // poll skips it from now on
                 continue;
