@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cerrno>
 #include <filesystem>
@@ -123,6 +126,35 @@ std::vector<fs::path> files_under(const fs::path& folder) {
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// Input as the window system queues it while the job holds the loop: posted, delivered once the
+// loop runs again.
+void post_click(QWidget* target, bool twice = false) {
+    const QPointF at = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(at);
+    auto post = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QCoreApplication::postEvent(
+            target, new QMouseEvent(type, at, global, Qt::LeftButton, held, Qt::NoModifier));
+    };
+    post(QEvent::MouseButtonPress, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (!twice) return;
+    post(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    post(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+void post_keys(QWidget* target, Qt::Key key, const QString& text) {
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void post_wheel(QWidget* target) {
+    const QPointF at = QRectF(target->rect()).center();
+    QCoreApplication::postEvent(
+        target, new QWheelEvent(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
 }
 
 }  // namespace
@@ -483,6 +515,66 @@ class TestPlotAction : public QObject {
         QVERIFY(dialogs.empty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(console.find("Track 1 xaxis min =  0.0  xaxis xmax =  200.0") != std::string::npos);
+    }
+
+    // Clicks, keys and the wheel made while a job runs are dropped, not delivered once it ends:
+    // a field keeps its text, the next save doesn't hold what was typed, a click on Plot made
+    // during the job runs none.
+    void input_during_the_job_dropped_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("a click into a field and typing") << "typing";
+        QTest::newRow("six clicks on Plot") << "clicks";
+        QTest::newRow("a double click on Plot") << "double click";
+        QTest::newRow("Return on Plot") << "return";
+        QTest::newRow("the wheel over a focused list") << "wheel";
+    }
+    void input_during_the_job_dropped() {
+        QFETCH(QString, input);
+        start_in_demo_copy();
+        auto* plot = window()->findChild<QPushButton*>("plot_button");
+        QLineEdit* channel = field("track1_ch1_entry");
+        QComboBox* scale = list("track1_scale_combo_box");  // "linear", the first entry
+        const QString channel_before = channel->text();
+        const QString scale_before = scale->currentText();
+        int jobs = 0;
+        set_pdf_opener([&](const std::string&) {
+            if (++jobs > 1) return;
+            if (input == "typing") {
+                post_click(channel);
+                post_keys(channel, Qt::Key_End, "");
+                for (const char c : std::string("XYZ")) post_keys(channel, Qt::Key(c), QString(c));
+            } else if (input == "clicks") {
+                for (int i = 0; i < 6; ++i) post_click(plot);
+            } else if (input == "double click") {
+                post_click(plot, true);
+            } else if (input == "return") {
+                post_keys(plot, Qt::Key_Return, "\r");
+            } else {
+                post_wheel(scale);
+                post_keys(scale, Qt::Key_Down, "");
+            }
+        });
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        if (input == "wheel") scale->setFocus();
+        if (input == "return") plot->setFocus();
+        click_plot();
+        const std::string saved = read_file("config.txt");
+        // Whatever was queued is delivered now, if it ever is.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        QCOMPARE(jobs, 1);
+        QCOMPARE(channel->text(), channel_before);
+        QCOMPARE(scale->currentText(), scale_before);
+        QVERIFY(dialogs.empty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        // The next press saves the form as it was.
+        set_pdf_opener([](const std::string&) {});
+        click_plot();
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        QCOMPARE(read_file("config.txt"), saved);
     }
 
     void whole_csv_plot() {

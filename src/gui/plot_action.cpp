@@ -1,6 +1,9 @@
 // The Plot button: copy the form into the settings, check the two scales, save, run the job; the
 // fields, their save order and the checks are the Plot press's rules (press_form.h).
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QObject>
 #include <exception>
 #include <iostream>
 #include <streambuf>
@@ -89,20 +92,74 @@ bool scales_valid() {
     return refusals.empty();
 }
 
-// Runs the job for `type` under a busy cursor; the window doesn't respond meanwhile anyway.
+// The user's input anywhere in the program, dropped while it lives. The job runs on the loop's
+// own thread, so clicks and keys made meanwhile wait in the queue; without this they would all
+// arrive once it ends: typed text in a field and in the next save, each click on Plot a job.
+class InputBlock : public QObject {
+  public:
+    InputBlock() { QCoreApplication::instance()->installEventFilter(this); }
+    // What the window system sent during the job is fetched and delivered to the filter before
+    // it goes.
+    ~InputBlock() override {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ShortcutOverride:
+                event->accept();  // taken: no shortcut is looked for either
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::InputMethod:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+            case QEvent::NativeGesture:
+            case QEvent::Gesture:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// Runs the job for `type` under a busy cursor; the form and Plot take no input until the input
+// queued meanwhile has been dropped.
 bool run_job(const std::string& type) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int result = 0;
-    try {
-        result = type == "LAS" ? ftype_las("LAS") : ftype_csv();
-    } catch (const std::exception& failure) {
-        // The job entries catch their own failures; this only keeps one that escapes them from
-        // ending the program inside the event loop.
-        console_line(std::string("The plot job stopped unexpectedly: ") + failure.what());
-        result = 1;
-    } catch (...) {
-        console_line("The plot job stopped unexpectedly.");
-        result = 1;
+    {
+        const InputBlock block;
+        try {
+            result = type == "LAS" ? ftype_las("LAS") : ftype_csv();
+        } catch (const std::exception& failure) {
+            // The job entries catch their own failures; this only keeps one that escapes them from
+            // ending the program inside the event loop.
+            console_line(std::string("The plot job stopped unexpectedly: ") + failure.what());
+            result = 1;
+        } catch (...) {
+            console_line("The plot job stopped unexpectedly.");
+            result = 1;
+        }
     }
     QGuiApplication::restoreOverrideCursor();
     if (result == 1) console_line("Error!");
