@@ -401,3 +401,46 @@ TEST_F(VarendoPlot, TwoRunsCantShareAReport) {
     EXPECT_EQ(records.size(), 8u);
     EXPECT_EQ(report_lines("r.csv"), 9u);
 }
+
+// A run whose report is also its list of what was done, killed half way, leaves every earlier
+// line of the report in it: an input not plotted again keeps its earlier line, one plotted again
+// has its new one. A report that is a symbolic link is refused, and nothing is written through it.
+TEST_F(VarendoPlot, AKilledRunKeepsTheReportsEarlierLines) {
+    const std::vector<std::string> inputs = copies_of_well(10);
+    std::string earlier = std::string(batch::report_header) + "\n";
+    for (const auto& input : inputs) {
+        earlier += batch::report_line({input, "failed", "", "", "0.100", "an earlier failure"});
+    }
+    write_file("r.csv", earlier);
+    std::vector<std::string> args = {"-j", "1", "--report", "r.csv", "--skip-done", "r.csv"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    const pid_t pid = start_job(args);
+    ASSERT_TRUE(wait_until([] { return report_lines("r.csv") >= 12; }));
+    kill(-pid, SIGKILL);
+    wait_status(pid);
+    const auto after = report_of("r.csv");
+    ASSERT_EQ(after.size(), inputs.size());
+    std::size_t plotted = 0;
+    for (const auto& [input, record] : after) {
+        if (record.status == "ok") {
+            ++plotted;
+        } else {
+            EXPECT_EQ(record.failure, "an earlier failure") << input;
+        }
+    }
+    EXPECT_GE(plotted, 1u);
+    EXPECT_LT(plotted, inputs.size());
+
+    // Run to its end: one line for each input, all plotted.
+    const CommandRun again = run(args);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(report_lines("r.csv"), inputs.size() + 1);
+    for (const auto& [input, record] : report_of("r.csv")) EXPECT_EQ(record.status, "ok") << input;
+
+    write_file("elsewhere.txt", "keep\n");
+    fs::create_symlink("elsewhere.txt", "link.csv");
+    const CommandRun linked = run({"--report", "link.csv", "well.las"});
+    EXPECT_EQ(linked.exit_code, 2);
+    EXPECT_NE(linked.err.find("link.csv is a symbolic link"), std::string::npos) << linked.err;
+    EXPECT_EQ(read_file("elsewhere.txt"), "keep\n");
+}

@@ -2,11 +2,14 @@
 #include "report_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "runner.h"
 
@@ -32,8 +35,13 @@ bool lock_exclusively(int fd, int& error) {
 
 }  // namespace
 
-ReportFile::ReportFile(const std::string& path) {
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+ReportFile::ReportFile(const std::string& path) : path_(path) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0 && errno == ELOOP) {
+        throw ReportError("the report " + path +
+                          " is a symbolic link; nothing plotted. Give this run a report of its "
+                          "own.");
+    }
     if (fd_ < 0) {
         throw ReportError("can't write the report " + path + ": " + std::strerror(errno));
     }
@@ -55,8 +63,27 @@ ReportFile::~ReportFile() {
 }
 
 bool ReportFile::start(const std::string& text) {
-    if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) return false;
-    return append(text);
+    const std::filesystem::path report(path_);
+    std::string hidden = ".";
+    hidden.append(report.filename().string()).append(".XXXXXX.part");
+    std::string temporary = (report.parent_path() / hidden).string();
+    const int fd = mkstemps(temporary.data(), 5);  // ".part" follows the Xs
+    if (fd < 0) return false;
+    // As an ordinary file of the program: mode 0666 less the umask (mkstemp makes it 0600).
+    const mode_t mask = umask(0);
+    umask(mask);
+    int error = 0;
+    bool done = fchmod(fd, 0666 & ~mask) == 0 && lock_exclusively(fd, error) && write_all(fd, text);
+    // The lock goes with the new file: a run that opens the report after the rename finds it held.
+    done = done && rename(temporary.c_str(), path_.c_str()) == 0;
+    if (!done) {
+        unlink(temporary.c_str());
+        close(fd);
+        return false;
+    }
+    close(fd_);
+    fd_ = fd;
+    return true;
 }
 
 bool ReportFile::append(const std::string& text) {

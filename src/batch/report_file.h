@@ -13,8 +13,8 @@ class ReportError : public std::runtime_error {
 };
 
 // Opened (made when missing, its content kept) and locked exclusively while the object lives, so
-// that two runs can't interleave their lines in one file; a second run is refused at once.
-// Throws ReportError.
+// that two runs can't interleave their lines in one file; a second run is refused at once, and
+// so is a report that is a symbolic link (nothing is written through it). Throws ReportError.
 class ReportFile {
   public:
     explicit ReportFile(const std::string& path);
@@ -22,12 +22,15 @@ class ReportFile {
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
 
-    // Empties the file and writes `text`; false when that fails.
+    // Replaces the file with one that holds `text`, whole: written beside it under a hidden name,
+    // locked, and renamed over it, so that a run that dies meanwhile leaves the report as it
+    // was. False when that fails (the report is then as it was).
     bool start(const std::string& text);
     // Writes `text` at the end; false when that fails.
     bool append(const std::string& text);
 
   private:
+    std::string path_;
     int fd_ = -1;
 };
 

@@ -2,11 +2,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "report_file.h"
 #include "runner.h"
@@ -70,11 +74,38 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
         }
     }
 
+    // A report that is also the list of what was done keeps the earlier lines of the inputs to
+    // plot again until this run has new ones: a run that dies half way loses none of them. Each
+    // input's line of this run replaces its earlier one when the run ends.
+    std::vector<std::optional<JobRecord>> earlier(todo.size());
+    std::vector<std::optional<JobRecord>> records(todo.size());
+    std::error_code same_error;
+    const bool one_file =
+        report && !options.skip_done_path.empty() &&
+        std::filesystem::equivalent(options.report_path, options.skip_done_path, same_error);
+    if (one_file) {
+        for (std::size_t i = 0; i < todo.size(); ++i) {
+            if (const auto found = before.find(todo[i]); found != before.end()) {
+                earlier[i] = found->second;
+            }
+        }
+    }
+    // The report as it stands: what was passed over, then each input to plot with its line of
+    // this run, else its earlier one.
+    const auto report_text = [&] {
+        std::string text = std::string(report_header) + '\n';
+        for (const auto& r : passed_over) text += report_line(r);
+        for (std::size_t i = 0; i < todo.size(); ++i) {
+            if (const auto& r = records[i] ? records[i] : earlier[i]) text += report_line(*r);
+        }
+        return text;
+    };
+    const bool any_earlier =
+        std::any_of(earlier.begin(), earlier.end(), [](const auto& r) { return r.has_value(); });
+
     bool report_ok = true;
     if (report) {
-        std::string start = std::string(report_header) + '\n';
-        for (const auto& r : passed_over) start += report_line(r);
-        if (!report->start(start)) {
+        if (!report->start(report_text())) {
             std::cerr << "varendo-plot: can't write the report " << options.report_path << '\n';
             return exit_setup;
         }
@@ -98,7 +129,8 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
         ++ended;
         progress.ended(failed);
         // Written as each job ends, so that a run stopped half way still shows what was done.
-        if (report && !report->append(report_line(record_of(todo[index], outcome))) && report_ok) {
+        records[index] = record_of(todo[index], outcome);
+        if (report && !report->append(report_line(*records[index])) && report_ok) {
             report_ok = false;
             progress.note("varendo-plot: can't write the report " + options.report_path);
         }
@@ -114,6 +146,10 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
     const int interrupted =
         run_pool(todo, options.worker_command, options.jobs, options.worker_settings, callbacks);
     progress.finish();
+    if (report && report_ok && any_earlier && !report->start(report_text())) {
+        progress.note("varendo-plot: can't write the report " + options.report_path +
+                      " anew; its earlier lines of the inputs plotted again stay in it");
+    }
     if (interrupted < 0) {
         progress.note("varendo-plot: can't hand the settings to the workers: " +
                       std::string(std::strerror(errno)) + "; nothing plotted");
