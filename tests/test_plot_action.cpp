@@ -25,6 +25,7 @@
 #include "config_store.h"
 #include "failure.h"
 #include "failure_dialog.h"
+#include "file_change_dialog.h"
 #include "main_window.h"
 #include "pdf_opener.h"
 #include "test_support.h"
@@ -170,6 +171,9 @@ class TestPlotAction : public QObject {
 
     QTemporaryDir folder;
     std::vector<Dialog> dialogs;
+    // The questions about a config.txt changed outside the window, and the answer they get.
+    std::vector<std::string> questions;
+    gui::FileChoice answer = gui::FileChoice::cancel;
 
     // The one dialog of the press: its sentence, and details that hold the press's console text.
     void expect_one_dialog(const std::string& text, const std::string& console) {
@@ -209,6 +213,12 @@ class TestPlotAction : public QObject {
         for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
         QVERIFY(QImage(16, 8, QImage::Format_ARGB32).save("ornel.png", "PNG"));
         dialogs.clear();
+        questions.clear();
+        gui::set_file_change_dialog_for_testing([this](QWidget* parent, const QString& text) {
+            questions.push_back(text.toStdString());
+            if (parent != window()) questions.push_back("asked over another window");
+            return answer;
+        });
         gui::set_failure_dialog_for_testing(
             [this](QWidget* parent, const QString& text, const QString& details) {
                 QCOMPARE(parent, window());
@@ -221,6 +231,7 @@ class TestPlotAction : public QObject {
         set_raw_write_for_testing(nullptr);
         set_fault_for_testing(nullptr);
         gui::set_failure_dialog_for_testing(nullptr);
+        gui::set_file_change_dialog_for_testing(nullptr);
     }
 
     // The optional [FIGURE] section comes through every save as the file gave it, and the job
@@ -290,6 +301,132 @@ class TestPlotAction : public QObject {
         QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
         QCOMPARE(message(), QString("All inputs are valid"));
         expect_one_dialog("input_files/Missing.las could not be plotted.", console);
+    }
+
+    // What the user adds to config.txt by hand while the window is open, where the form has
+    // nothing to say, survives a press: a [FIGURE] section, a key in a track, a changed key of
+    // another section, and a comment. Nothing is asked.
+    void hand_edits_beside_the_form_kept() {
+        start(form_config);
+        std::string edited = replaced(form_config, "note = kept as it is", "note = edited");
+        edited = replaced(edited, "[TRACK2]\n", "[TRACK2]\n# thicker\nwidth = 3\n");
+        edited += "[FIGURE]\nstyle = header\ntops = tops.csv\n";
+        write_file("config.txt", edited);
+        type_into("track1_ch1_entry", "rt");
+        const std::string console = click_plot();
+        QVERIFY(questions.empty());
+        QCOMPARE(message(), QString("All inputs are valid"));
+        QVERIFY2(console.ends_with("\nError!\n"), console.c_str());  // no log: the job fails
+        const std::string saved = read_file("config.txt");
+        QVERIFY2(saved.ends_with("[FIGURE]\nstyle = header\ntops = tops.csv\n"), saved.c_str());
+        QVERIFY2(saved.find("# thicker\nwidth = 3\n") != std::string::npos, saved.c_str());
+        QVERIFY(saved_keys("EXTRA") == (Keys{{"note", "edited"}}));
+        QCOMPARE(saved_keys("TRACK1")[3], (std::pair<std::string, std::string>{"chan1", "RT"}));
+        // The job got the file's [FIGURE] too.
+        QCOMPARE(gui::config.get("FIGURE", "style"), std::string("header"));
+
+        // Saved, so the next press follows this file and asks nothing either.
+        click_plot();
+        QVERIFY(questions.empty());
+        QCOMPARE(read_file("config.txt"), saved);
+    }
+
+    // A setting that the form shows, changed in the file by hand: the user is asked, naming the
+    // field and both values. Taking the file's fills the form and saves nothing; keeping the
+    // window's saves the form's value with the file's other edits; cancelling changes nothing.
+    void form_setting_changed_in_the_file_data() {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("take the file's") << int(gui::FileChoice::take_file);
+        QTest::newRow("keep the window's") << int(gui::FileChoice::keep_window);
+        QTest::newRow("cancel") << int(gui::FileChoice::cancel);
+    }
+    void form_setting_changed_in_the_file() {
+        QFETCH(int, choice);
+        answer = gui::FileChoice(choice);
+        start(form_config);
+        type_into("track1_ch1_entry", "rt");
+        std::string edited = replaced(form_config, "max = 1500", "max = 1700");
+        edited = replaced(edited, "note = kept as it is", "note = edited");
+        edited += "[FIGURE]\nstyle = header\n";
+        write_file("config.txt", edited);
+
+        const std::string console = click_plot();
+        QCOMPARE(questions.size(), std::size_t{1});
+        QVERIFY2(questions[0].find("Depths Max: \"1700\" in the file, \"1500\" before") !=
+                     std::string::npos,
+                 questions[0].c_str());
+        QVERIFY2(questions[0].find("Channel") == std::string::npos, questions[0].c_str());
+        questions.clear();
+        if (answer == gui::FileChoice::keep_window) {
+            QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
+            QCOMPARE(saved_keys("DEPTHS").back().second, std::string("1500"));
+            QCOMPARE(saved_keys("TRACK1")[3].second, std::string("RT"));
+            QVERIFY(saved_keys("EXTRA") == (Keys{{"note", "edited"}}));
+            QVERIFY(saved_keys("FIGURE") == (Keys{{"style", "header"}}));
+            QCOMPARE(field("depths_max_entry")->text(), QString("1500"));
+        } else {
+            QCOMPARE(console, std::string());
+            QCOMPARE(read_file("config.txt"), edited);
+            QVERIFY(dialogs.empty());
+            const bool taken = answer == gui::FileChoice::take_file;
+            QCOMPARE(field("depths_max_entry")->text(), QString(taken ? "1700" : "1500"));
+            QCOMPARE(field("track1_ch1_entry")->text(), QString(taken ? "ILD" : "rt"));
+            QCOMPARE(message(), QString(taken ? "Config.txt reloaded: nothing was plotted"
+                                              : "Config.txt loaded Ok"));
+        }
+
+        // Once taken or kept, the next press asks nothing and saves the form with the file's
+        // other edits; a cancelled question comes again.
+        click_plot();
+        QCOMPARE(questions.size(), std::size_t{answer == gui::FileChoice::cancel ? 1u : 0u});
+        if (answer == gui::FileChoice::cancel) return;
+        QCOMPARE(saved_keys("DEPTHS").back().second,
+                 std::string(answer == gui::FileChoice::take_file ? "1700" : "1500"));
+        QVERIFY(saved_keys("FIGURE") == (Keys{{"style", "header"}}));
+    }
+
+    // Taking the file's values when it lacks one of the form's keys: the form keeps its values,
+    // a dialog names the key, nothing is saved.
+    void file_without_a_form_key_not_taken() {
+        answer = gui::FileChoice::take_file;
+        start(form_config);
+        const std::string edited = replaced(form_config, "usermax = 150\n", "");
+        write_file("config.txt", edited);
+        const std::string console = click_plot();
+        QCOMPARE(questions.size(), std::size_t{1});
+        QVERIFY2(questions[0].find("Track 2 user scale max: missing in the file, \"150\" before") !=
+                     std::string::npos,
+                 questions[0].c_str());
+        QCOMPARE(console, std::string());
+        QCOMPARE(read_file("config.txt"), edited);
+        QCOMPARE(field("track2_scale_user_max_entry")->text(), QString("150"));
+        expect_one_dialog(
+            "config.txt has no key 'usermax' in a section [TRACK2]: the form keeps "
+            "its values.",
+            "");
+    }
+
+    // A config.txt that can't be read at the press is saved from the window's settings, as
+    // before; the console shows what it showed before, nothing is asked.
+    void file_unreadable_at_the_press_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("not settings") << "garbage";
+        QTest::newRow("removed") << "removed";
+    }
+    void file_unreadable_at_the_press() {
+        QFETCH(QString, change);
+        start(form_config);
+        if (change == "removed") {
+            fs::remove("config.txt");
+        } else {
+            write_file("config.txt", "this is no settings line\n");
+        }
+        const std::string console = click_plot();
+        QVERIFY(questions.empty());
+        QCOMPARE(console.find("config.txt"), std::string::npos);
+        QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
+        QVERIFY(saved_keys("EXTRA") == (Keys{{"note", "kept as it is"}}));
+        QCOMPARE(saved_keys("DEPTHS").back().second, std::string("1500"));
     }
 
     // In memory the copy keeps the blanks that the file drops at the ends of values.

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "failure_dialog.h"
+#include "file_change_dialog.h"
 #include "main_window.h"
 #include "pdf_opener.h"
 #include "test_support.h"
@@ -365,6 +366,38 @@ class TestWindowUse : public QObject {
             QTest::keyClick(plot, Qt::Key_Return);
         }
         QTest::qWait(200);
+        QVERIFY(window()->findChildren<QMessageBox*>().isEmpty());
+    }
+
+    // The question about a config.txt changed outside the window, answered from the keyboard or
+    // with the mouse: Return takes the file's values, Escape cancels, the other button keeps
+    // the window's.
+    void file_change_question_data() {
+        QTest::addColumn<int>("key");  // 0: a click on the window's button
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(gui::FileChoice::take_file);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(gui::FileChoice::cancel);
+        QTest::newRow("keep clicked") << 0 << int(gui::FileChoice::keep_window);
+    }
+    void file_change_question() {
+        QFETCH(int, key);
+        QFETCH(int, choice);
+        start();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!modal) return;
+            shown = modal->text();
+            if (key) {
+                QTest::keyClick(modal, Qt::Key(key));
+            } else {
+                modal->findChild<QPushButton*>("keep_window_button")->click();
+            }
+        });
+        const gui::FileChoice answer =
+            gui::ask_about_file_change(window(), "Depths Max: \"<1700>\" in the file");
+        QCOMPARE(shown, QString("Depths Max: \"<1700>\" in the file"));
+        QCOMPARE(int(answer), choice);
         QVERIFY(window()->findChildren<QMessageBox*>().isEmpty());
     }
 

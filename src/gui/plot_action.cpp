@@ -1,17 +1,19 @@
-// The Plot button: copy the form into the settings, check the two scales, save, run the job; the
-// fields, their save order and the checks are the Plot press's rules (press_form.h).
+// The Plot button: read config.txt again, copy the form into it, check the two scales, save, run
+// the job; the fields, their save order and the checks are the Plot press's rules (press_form.h).
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "failure_dialog.h"
+#include "file_change_dialog.h"
 #include "gui_state.h"
 #include "log_plot.h"
 #include "main_window.h"
@@ -166,16 +168,84 @@ bool run_job(const std::string& type) {
     return result == 0;
 }
 
+// A setting's text for the question, quoted; a key that isn't there says so.
+QString described(const std::optional<std::string>& value) {
+    return value ? "\"" + to_q(*value) + "\"" : QString("missing");
+}
+
+// The form shows config.txt as it is now. A file that lacks one of the form's settings can't
+// fill it: the form keeps its values then, and a dialog names the setting.
+void take_the_file(ConfigStore on_disk) {
+    for (const press::FormField& f : press::form_fields) {
+        if (on_disk.has_key(f.section, f.key)) continue;
+        open_failure_dialog(
+            window, to_q(std::string("config.txt has no key '") + f.key + "' in a section [" +
+                         f.section + "]: the form keeps its values."));
+        return;
+    }
+    config = std::move(on_disk);
+    settings_on_file = form_settings(config);
+    set_gui_vals();
+    write_message("Config.txt reloaded: nothing was plotted");
+}
+
+// Makes `config` what config.txt holds now, so that the save keeps what the user changed in the
+// file by hand while the window was open (a [FIGURE] section, keys the window doesn't show). When
+// the file changed a setting that the form shows, the user says which values count: the file's
+// go into the form and the press stops there, or the window's are saved over them. Returns
+// whether the press goes on.
+bool follow_the_file() {
+    ConfigStore on_disk;
+    try {
+        on_disk = config_on_disk();
+    } catch (const std::exception& failure) {
+        // Standard output holds the press's console lines alone.
+        std::cerr << failure.what() << "; the window's settings are saved as they are\n"
+                  << std::flush;
+        return true;
+    }
+    const FormSettings now = form_settings(on_disk);
+    const auto widgets = form_widgets();
+    QString changes;
+    for (std::size_t i = 0; i < press::field_count; ++i) {
+        if (now[i] == settings_on_file[i]) continue;
+        changes += widgets[i]->accessibleName() + ": " + described(now[i]) + " in the file, " +
+                   described(settings_on_file[i]) + " before\n";
+    }
+    if (!changes.isEmpty()) {
+        const QString question =
+            "config.txt was changed outside the window since the window last read or saved "
+            "it:\n\n" +
+            changes +
+            "\nTake the file's values into the form (nothing is saved or plotted), or keep the "
+            "window's values and save them over the file's?";
+        switch (ask_about_file_change(window, question)) {
+            case FileChoice::take_file:
+                take_the_file(std::move(on_disk));
+                return false;
+            case FileChoice::cancel:
+                return false;
+            case FileChoice::keep_window:
+                settings_on_file = now;  // seen and answered: not asked again
+                break;
+        }
+    }
+    config = std::move(on_disk);
+    return true;
+}
+
 }  // namespace
 
 void plot_button_clicked() {
     if (!msg_entry) return;  // no window
+    if (!follow_the_file()) return;
     ConsoleCopy console;
     const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
         press::save_form(config, form_texts());
     } catch (const ConfigMissing& missing) {
-        // Only OUTPUT or TRACKS can be missing here: the form fill has read the other sections.
+        // OUTPUT or TRACKS, or a section of the form's that the file lost by hand and the user
+        // chose to keep the window's values for.
         console_line("config.txt has no section [" + missing.name() +
                      "]: the settings were not saved and nothing was plotted.");
         show_failure(not_saved, console);

@@ -12,6 +12,30 @@ const std::filesystem::path config_file = "config.txt";
 }
 
 ConfigStore config;
+FormSettings settings_on_file;
+
+namespace {
+
+void load_config_file(ConfigStore& store) {
+    try {
+        store.load(config_file);
+    } catch (const ConfigFileError&) {
+        throw;
+    } catch (const std::exception& failure) {  // the stream's own failure, e.g. a folder
+        throw ConfigFileError("config.txt: cannot be read (" + std::string(failure.what()) + ")");
+    }
+}
+
+}  // namespace
+
+FormSettings form_settings(const ConfigStore& store) {
+    FormSettings settings;
+    for (std::size_t i = 0; i < press::field_count; ++i) {
+        const press::FormField& f = press::form_fields[i];
+        if (store.has_key(f.section, f.key)) settings[i] = store.get(f.section, f.key);
+    }
+    return settings;
+}
 
 bool read_config() {
     config = ConfigStore{};
@@ -19,18 +43,32 @@ bool read_config() {
     // A config.txt that exists but can't be read (a folder, no permission) counts as present:
     // load() then says what is wrong with it instead of the report of a missing file.
     if (!std::filesystem::exists(config_file, error)) return false;
-    try {
-        config.load(config_file);
-    } catch (const ConfigFileError&) {
-        throw;
-    } catch (const std::exception& failure) {  // the stream's own failure, e.g. a folder
-        throw ConfigFileError("config.txt: cannot be read (" + std::string(failure.what()) + ")");
-    }
+    load_config_file(config);
+    settings_on_file = form_settings(config);
     return true;
+}
+
+ConfigStore config_on_disk() {
+    std::error_code error;
+    if (!std::filesystem::exists(config_file, error)) {
+        throw ConfigFileError("config.txt: no longer exists");
+    }
+    ConfigStore store;
+    load_config_file(store);
+    return store;
 }
 
 void write_config() {
     config.save(config_file);
+    // The settings as the next read of the file gives them: the file drops the blanks at the
+    // ends of a value, which the store keeps as typed.
+    try {
+        ConfigStore saved;
+        saved.load_text(config.to_text());
+        settings_on_file = form_settings(saved);
+    } catch (const std::exception&) {
+        settings_on_file = form_settings(config);
+    }
 }
 
 void console_line(std::string_view text) {
