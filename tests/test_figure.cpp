@@ -43,6 +43,7 @@
 #include "pdf_process.h"
 #include "plot_job.h"
 #include "test_support.h"
+#include "whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -378,6 +379,16 @@ TEST_F(FigureTest, FigureFilesAreClaimedForOnePlot) {
     const ClaimedFiles c = claim_figure_files("out/well", now + 10);
     EXPECT_EQ(fs::path(c.files.jpg), fs::path("out") / stamp_at(now + 11) / "well_summary.jpg");
     EXPECT_EQ(std::distance(fs::directory_iterator("elsewhere"), fs::directory_iterator()), 1);
+}
+
+// A symbolic link at an output name is replaced by the file; what it points to stays as it was.
+TEST_F(FigureTest, AWholeFileReplacesALinkAtItsName) {
+    std::ofstream("precious.txt") << "the user's";
+    fs::create_symlink(fs::absolute("precious.txt"), "out.pdf");
+    write_whole_file("out.pdf", "%PDF new");
+    EXPECT_FALSE(fs::is_symlink("out.pdf"));
+    EXPECT_EQ(test_support::read_file("out.pdf"), "%PDF new");
+    EXPECT_EQ(test_support::read_file("precious.txt"), "the user's");
 }
 
 TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {

@@ -77,12 +77,10 @@ void set_output_fault_for_testing(OutputFault fault) {
 }
 
 void write_whole_file(const std::string& path, std::string_view bytes) {
-    fs::path target(path);
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::canonical(target, ec);
-        if (!ec) target = resolved;
-    }
+    // The name itself is replaced: a symbolic link there is replaced by the file, never written
+    // through, so that a link planted in a shared folder can't turn a plot into a write
+    // elsewhere.
+    const fs::path target(path);
     std::string temporary;
     int error = 0;
     const int fd = create_temporary(path, target, temporary, error);
