@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_figure: the figure phase of a plot on a generated log of 1,000,000 rows, whole
 // (draw_log_figure: figure, folder, JPEG, PDF; no viewer) and step by step. Run it with
 // --benchmark_repetitions=5 --benchmark_report_aggregates_only=true for medians. The counters

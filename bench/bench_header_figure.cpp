@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_header_figure: the whole figure phase (draw_log_figure: figure, folder, JPEG, PDF; no
 // viewer) of the classic (header:0) and the header style (header:1) on one generated log of
 // 1,000,000 rows, with the tracks of bench_figure (auto:0, "gamma" and "res") and with automatic

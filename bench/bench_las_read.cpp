@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_las_read FILE.las [RUNS]: the LAS reader's throughput against the floor, a plain loop on
 // one core that reads the same file and parses every token of its data section with
 // std::from_chars. Runs the two in turn RUNS times (default 7) and prints every run, the medians,

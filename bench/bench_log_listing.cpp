@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's curve listing (list_log_curves) on the demo's two logs and on logs of about
 // 100 MB, LAS and CSV: only the header is read, so the time must not grow with the log.
 // bench_log_listing DEMO_INPUT_DIR BIG.las BIG.csv [benchmark options]; BIG.csv is written here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_plot LOG.las DEMO_DIR [RUNS]: the whole headless plot against reading the log alone.
 //
 // 1. In a temporary working directory that plots LOG.las (every sample, four curves, one log

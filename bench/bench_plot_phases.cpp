@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_plot_phases PLOT_A PLOT_B RUNS DIR...: two builds of varendo-plot as whole processes,
 // side by side, and where A's time goes.
 //

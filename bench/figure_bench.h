@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the figure benchmarks share: the generated 1,000,000-row log, a work folder with a logo,
 // and the program's main (a QApplication around Google Benchmark's runner).
 #pragma once

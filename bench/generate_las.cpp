@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // generate_las [--per-curve] [--width W] ROWS CURVES OUT.las: a deterministic LAS 2.0 log for the
 // reading benchmark, laid out as logging software writes it: four decimals, right-aligned columns
 // of W characters (default 8), a few missing values. With --per-curve each curve draws from a

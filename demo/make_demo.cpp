@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the demo working directory: config.txt, the demo log as LAS and as CSV in input_files/,
 // and the logo ornel.png. The same run gives the same files byte for byte: the random numbers
 // come from a fixed-seed std::mt19937 (its sequence is fixed by the standard) turned into

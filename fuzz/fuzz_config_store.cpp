@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load, save and load again: the second store holds the same sections, keys, order and values.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes: a table or a CsvError; every column has one value per row, and a cell that passes
 // the number check reads the same as the column gives it.
 #include <cmath>

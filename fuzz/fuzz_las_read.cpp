@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes: a log or a LasError, never a crash, a hang or unbounded memory. A read that keeps
 // some curves only gives the same rows, the kept values bit for bit, or the same error.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every log the reader accepts, written and read again, gives the same curves: names, units,
 // order and values, missing staying missing (a missing depth comes back as the NULL value).
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two number readers against a plain reference grammar and strtod.
 #include <cerrno>
 #include <clocale>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package that scripts/package.sh made: its name, version, Depends and
 # Recommends, that it holds exactly the expected files, its documents, that each program carries
 # every protection hardening-check looks for, and that the programs run from the unpacked package.

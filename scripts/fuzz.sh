@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, ASan, UBSan) into build-fuzz/ and runs each for SECONDS
 # (default 60). Fails on any finding; a finding's input is left in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the README's pictures from the demo: scripts/make-readme-images.sh [BUILD_DIR]
 #   docs/window.png       the settings window, shot under a virtual X server (Xvfb)
 #   docs/demo-plot.png    the demo's plot, its PDF rendered at 100 dpi (1200 x 800)

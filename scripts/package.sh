@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (programs, manual pages, demo, menu entry; installed under /usr) with CPack
 # from a build folder, checks it with lintian and prints the path of the .deb on the last line.
 #   scripts/package.sh [BUILD_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the programs, lays out the demo working directory in
 # build/demo-run/ (copied from demo/ the first time, kept afterwards) and starts the program
 # there.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 #SBATCH --job-name=varendo-plot
 #SBATCH --output=slurm-%A_%a.out
 # One shard of a batch as a task of a Slurm job array. Submit it from the working directory

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh              the normal suite, in build/
 #   scripts/test.sh --sanitize   the suite under ASan and UBSan, in build-sanitize/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless command run as a program in a temporary working directory that the test lays
 // out: config.txt, ornel.png and small generated logs. Shared by the command's test programs.
 #pragma once

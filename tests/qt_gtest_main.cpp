@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry for tests that draw figures: QCustomPlot needs a QApplication.
 #include <gtest/gtest.h>
 

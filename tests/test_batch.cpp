@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch runner's pieces taken one by one: the input list, shards, output collisions, the
 // report's CSV and the texts taken from a job's output.
 #include <gtest/gtest.h>

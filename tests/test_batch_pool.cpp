@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch runner's pool with stand-in workers: a shell script that speaks the workers' protocol
 // (names ended by NUL on standard input, an exit status per job on descriptor 3) and does what
 // each name tells it, so that jobs at once, interruptions and kills happen when the test wants.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV reader and the CSV to LAS conversion (ftype_csv), from small logs that the tests write.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

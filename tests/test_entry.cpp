@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry as a process: build/varendo run in a fresh folder, its console output
 // byte for byte and its exit status, for a missing config.txt and for the failures at start.
 #include <gtest/gtest.h>

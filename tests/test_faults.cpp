@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults from outside the program: a config.txt that can't be saved, an output folder or file
 // that can't be made, a logo gone at plot time. Each runs in a copy of the demo's working
 // directory, both through the plot job itself and through the window's Plot button.

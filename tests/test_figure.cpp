@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log figure and its files: the figure's make-up, the JPEG and PDF written into the stamp
 // folder, the printed paths, the names, the failures, and pixel checks on the JPEG.
 #include <gtest/gtest.h>

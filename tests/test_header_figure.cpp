@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header-style figure: the [FIGURE] settings, each curve's own scale, the well block, the
 // tops file, and the figure itself (its texts, its pixels, its files beside the classic ones).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure's own JPEG encoder against Qt's JPEG writer, which it stands in for byte for byte.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LAS reader and writer: tables of small LAS texts with the curves, values and errors that
 // they must give, the writer's round trip, and the shared corpus of real files.
 #include <gtest/gtest.h>

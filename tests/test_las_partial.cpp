@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Partial reads of a LAS file: the header alone, and the values of some curves only. Each is
 // compared with the full read of the same file, on small texts and on the shared corpus. Also the
 // file's mapping: kept for the caller after a read, and guarded against a file that changes while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: title, place, the widgets on their grid, looks, the form fill, the message
 // field, the logo, failures at start and quitting. Runs under the offscreen platform.
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Plot button, driven as a user would: typing into the fields, picking from the lists and
 // clicking Plot. Checks the saved config.txt, the message field, the console, and whole plots.
 #include <QApplication>

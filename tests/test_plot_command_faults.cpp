@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless command on a careful user's worst day: inputs that are no regular file, a full
 // disk, jobs killed in the middle of a write, names that aren't UTF-8, an interrupted batch,
 // settings replaced while a batch runs, and two runs given one report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot job: the request built from the settings (paths, order of reads) and the failure
 // report for every failure of the job. No case here reaches the figure.
 #include <gtest/gtest.h>

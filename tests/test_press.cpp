@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Plot press's table against the order in which a press saves the settings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers that several test programs share. Qt-free: the plain tests include it too.
 #pragma once
 

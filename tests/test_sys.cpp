@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls beneath the modules: whole writes through a pipe that fills up, calls that a
 // signal cuts short, and descriptors that close themselves.
 #include <fcntl.h>

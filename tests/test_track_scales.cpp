@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first phase of a plot: curve selection, labels, track count, depth-window scan, presets,
 // range lines, number forms and decade ticks. Nothing here draws.
 #include <gtest/gtest.h>

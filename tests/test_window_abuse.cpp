@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window under awkward input: every text field gets pasted texts that a settings file,
 // a path or a number reader could choke on, every list gets such a shown text, and Plot is
 // pressed after each. The program must go on, say what happened, and leave config.txt either

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window as a user drives it with the keyboard and the mouse: the focus at start and
 // the Tab order, Return on a button, Space and the wheel on a list, Tab in a completion, the
 // names that assistive technology reads, the failure dialog and the window's place on the

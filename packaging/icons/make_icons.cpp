@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varendo-make-icons writes the program's icon into a hicolor theme folder, at each size that
 // the package installs: DIR/16x16/apps/varendo.png up to 256x256, and the same picture drawn as
 // DIR/scalable/apps/varendo.svg. The picture is the logo's (demo/ornel.png) made square: the

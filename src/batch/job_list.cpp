@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of inputs of a run: reading it, shards of it, and the files its jobs would write.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pool of worker processes. Each worker is this program in its worker mode: it takes input
 // names on its standard input, plots them one after another and reports each end on a result
 // pipe, so that Qt, the fonts and the plotting library start once per worker instead of once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run shows on standard error while it plots.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of a run as CSV: one line per input, and the failure text of a job.
 #include <sys/stat.h>
 

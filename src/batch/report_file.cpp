@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report file of a run, held under an exclusive lock for the whole run.
 #include "report_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the batch runner: the report file that one run, and only one, writes.
 #pragma once
 

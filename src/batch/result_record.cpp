@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result pipe's records: what a worker's job did, one line each, whatever bytes its paths and
 // failure text hold.
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole run: inputs done before passed over, the pool, the output in input order, the report.
 #include <signal.h>
 #include <unistd.h>

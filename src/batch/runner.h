@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inside the batch runner: the pool of worker processes and the progress display.
 #pragma once
 

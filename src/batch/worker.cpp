@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker side of the pool: one process plots input after input as the parent hands them out.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names and units rows above a CSV log's data.
 #include "csv_reader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text between config.txt (bytes, in whatever encoding the user's editor wrote) and the widgets
 // (UTF-16). UTF-8 is decoded as such; each byte that doesn't belong to valid UTF-8 becomes the
 // lone low surrogate U+DC00 + byte, as Python's "surrogateescape" does, and goes back to that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Completion in the form's text fields: Input File proposes the logs of the input folder of the
 // chosen Type (".las" files for LAS, ".csv" for CSV, in any letter case), the depth and channel
 // fields the curves of the log that Input File names, each by a prefix in any letter case. The

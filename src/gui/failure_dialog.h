@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that tells the user what went wrong, for failures that a user who started the
 // program from a launcher would otherwise never see on the console.
 #pragma once

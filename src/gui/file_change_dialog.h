@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question that a Plot press asks when config.txt was changed outside the window: take the
 // file's values into the form, or keep the window's.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's shared state, for the files of the gui module only. Each pointer lives from
 // build_main_window until the window is destroyed (QPointer turns null then).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the form's drop-down lists behave under the mouse and the keyboard, and how wide they are.
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: load config.txt, then run the settings window until it is closed.
 #include <signal.h>
 

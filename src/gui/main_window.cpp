@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: its widgets on one grid, the logo, the form fill (the fields and their
 // cases from the Plot press's table, press_form.h) and quitting.
 #include "main_window.h"

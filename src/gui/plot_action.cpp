@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Plot button: read config.txt again, copy the form into it, check the two scales, save, run
 // the job; the fields, their save order and the checks are the Plot press's rules (press_form.h).
 #include <QCoreApplication>

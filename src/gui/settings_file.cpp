@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's one store of settings and its file, config.txt in the working directory.
 #include <filesystem>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blank-separated rows, the common layout and the reader's hot loop, in one pass over the bytes:
 // a plain decimal is converted while its token is scanned; everything else goes through
 // field_value. The index and marker checks cost a compare each that is almost never true.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a LAS data section is laid out and what reading it noted besides numbers (internal to
 // the module): what the reader chooses before the data section is parsed, and what the row
 // parsers and the reader's warnings share.

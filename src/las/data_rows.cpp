@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the row parsers share out of line: the number of a token, the tally of a chunk, the row
 // parser of any layout, and the looks at a section's first row that pick its layout.
 #include "data_rows.h"

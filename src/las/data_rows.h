@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces that the row parsers of the data section share (internal to the module): tokens,
 // the cut of a line into fields, a field's value and the tally of what was no number.
 // data_section.cpp runs the parsers over a section; blank_rows.cpp holds the hot loop for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the data section: an unwrapped section of some size is cut at a line end into two
 // halves that two threads parse straight into the final columns; a wrapped one is read line by
 // line. The row parsers themselves are in blank_rows.cpp (the hot loop) and data_rows.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data section (~A, ~Log_Data) of a LAS file as columns of doubles (internal to the module).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One header line of a ~V, ~W, ~C or ~P section (internal to the module).
 #pragma once
 

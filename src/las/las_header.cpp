@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header of a LAS file without its data: the file read in blocks up to the first row of the
 // log's data section, and that much read as a whole file.
 #include <algorithm>

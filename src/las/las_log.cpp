@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The members of LasLog: header look-ups and curve bookkeeping.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of a LAS read after the sections are found: the curve definition chosen, the data
 // format, the curve list and the values.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small text helpers shared by the LAS reader and writer (internal to the module).
 #pragma once
 

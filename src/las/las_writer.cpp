@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LAS 2.0 writer: one line per depth step, numbers in their shortest exact form, so that the
 // reader gets back the same curves, names, units and values.
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A regular file's bytes mapped read-only into memory (internal to the module).
 #pragma once
 

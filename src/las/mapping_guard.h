@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A guard against SIGBUS in the reader's file mappings (internal to the module). A file that is
 // cut short while it is mapped faults at the first touch of a page past its new end; the guard
 // puts zero pages in place of the mapping from that page to its end and lets the read go on, and

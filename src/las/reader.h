@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LAS reader (internal to the module): a read runs as named steps over the text. It finds the
 // sections by the letter after ~ (LAS 3.0 data sets by name) and reads their header lines
 // (section_scan.cpp), then chooses the curve definition, the data format and the curve list, and

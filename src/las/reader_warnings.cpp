@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's warnings about what the data held and how its columns are named.
 #include "reader_warnings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Warnings of the LAS reader that need the curves' names (internal to the module).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first step of a LAS read: the sections found line by line (a data section by a fast search
 // for the next ~ line), their header lines read into the log.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vector instructions of the scans over a text (internal to the module): SSE2 wherever the
 // build targets it, AVX2 on x86-64 in functions marked for it, used only where the processor has
 // it (__builtin_cpu_supports).

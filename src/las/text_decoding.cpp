@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning the bytes of a LAS file into UTF-8 text with LF line ends.
 #include "las_text.h"
 #include "mapped_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one pass over a long text finds, so that no later pass need read it all again: where its
 // ~ lie, its line ends block by block, and whether it has lone CRs (internal to the module).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work shared out between the reading thread and a second one (internal to the module).
 #pragma once
 

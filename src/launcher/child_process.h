@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one of the programs beside the launcher and passes its console lines through.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varendo-launcher: what the desktop menu starts. It finds the user's working folder, lays it
 // out from the demo the first time (varendo-plot --demo), and starts the window there. A
 // failure is shown in a dialog, since nobody sees the console of a menu entry, and printed

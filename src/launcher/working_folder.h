@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the launcher keeps the user's working folder, and the folder's first layout.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tick marks and tick labels of the figure's axes: the decades of a log track and the depth
 // axis. Both decide from the axis's current length, so they are right after every layout pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion of a comma-separated log into a LAS file beside it.
 //
 // Input: a header line of channel names, a units row, then data rows. The depth channel is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion of the CSV input into a LAS file beside it, and its naming of a CSV log's
 // curves, which the listing of a log's curves for the window's completion shares.
 #pragma once

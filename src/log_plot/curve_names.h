@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which curves of a log the names of the settings stand for. Settings hold names in upper case;
 // logs may write their mnemonics in any case, or give a curve twice.
 #pragma once

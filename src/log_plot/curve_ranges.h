@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header style's own scale for each curve of an automatic track: the range of its samples in
 // the depth window without the spikes, rounded outward to round numbers.
 #pragma once

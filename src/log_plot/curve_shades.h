@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shades of the figure's four curve colours, one table for every figure style.
 #pragma once
 

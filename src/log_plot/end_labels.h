@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labels at the two ends of a linear track.
 #pragma once
 

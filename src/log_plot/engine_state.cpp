@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's state for the program's life: the product title, and what the window hands over
 // for its jobs (the settings and, for tests, the PDF opener). Only the window's job entries
 // (ftype_las, ftype_csv) read it; every other job runs with a context of its caller's.

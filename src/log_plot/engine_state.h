@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's handover to the engine: the settings given by log_plot_set_config and the PDF
 // opener of its jobs, made into the context of each job that ftype_las and ftype_csv run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The failure that ends a job: an ordered list of arguments, each a text or a whole number,
 // printed as an argument list ("('min',)") or as an argument text ("'min'").
 #pragma once

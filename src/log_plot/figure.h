@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The second phase of a plot: the two-track figure drawn, its output folder made, the JPEG and
 // the PDF written and the PDF handed to the viewer.
 #pragma once

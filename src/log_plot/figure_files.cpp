@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure's two files. Each is made in memory and then written whole (whole_file.h): the
 // plotting library writes through a QFile of its own and doesn't look at how the writes went, so
 // a full disk would leave a cut PDF that it reports as saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image the figure's JPEG is painted into: 2400 x 1600 pixels of 32 bits, 15 MB.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the figure is drawn from: the reduced log, both tracks, the depth window, the output base
 // and the header style's own inputs. Every part of the figure reads it; it includes nothing of
 // the figure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure style: which one the settings ask for, or the one a run is told to draw.
 #include "figure_style.h"
 

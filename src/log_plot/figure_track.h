@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One track of the log figure: its curves, axes, ticks, labels, legend and grid.
 #pragma once
 

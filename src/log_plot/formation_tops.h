@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Formation tops for the header-style figure: from a CSV tops file, or from the tops data set of
 // a LAS 3.0 log.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header-style figure: a title block that names the well, two tracks in which each curve
 // has its own horizontal scale shown in a scale header above the track, formation tops across
 // both tracks and the program's title in a small footer. Same size, files and names as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One track of the header-style figure: its curves, each on its own scale, its scale header,
 // grid, depth axis and the formation tops.
 #pragma once

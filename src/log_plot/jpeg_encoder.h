@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure's JPEG bytes straight from its 32-bit image, through libjpeg-turbo.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a track's legend hides the least of its curves.
 #pragma once
 

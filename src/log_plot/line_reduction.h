@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A curve's line reduced to the points that decide how it looks at the figure's resolution.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure of a plot as a QCustomPlot: built, laid out at 12 x 8 inches and written as JPEG
 // and PDF. draw_log_figure (figure.h) runs these steps; tests use them to look inside.
 #pragma once

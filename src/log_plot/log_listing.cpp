@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input folder's logs and a log's curves, read from headers only.
 #include "log_listing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time-stamped output folder of a plot.
 #include "output_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression of the figure's PDF. Qt's PDF engine deflates every stream at zlib's default
 // level (6), and has no setting for it: on a log of 20,000 rows that costs more than drawing the
 // page. Level 4 gives the same page (deflate is lossless) in about half the time, in a file some

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure's PDF drawn in a copy of this process (fork) while this one draws the JPEG: the
 // figure can't be drawn on two threads at once (QCustomPlot and Qt's font engines keep state of
 // their own while they draw), but a copy has all of it to itself. Only a program that plots once

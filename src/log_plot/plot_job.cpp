@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot job: the settings become a plot request, the log is read and both tracks worked out,
 // the figure drawn; every failure of the job, the plot's own included, ends up in its outcome.
 #include "plot_job.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the log of a plot: only the curves that the plot keeps get their values.
 #pragma once
 

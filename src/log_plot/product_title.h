@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The product's title: the window's, and the one each plot carries.
 #pragma once
 

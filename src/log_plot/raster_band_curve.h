@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A QCPCurve that draws long, dense lines quickly on raster devices.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rules that several parts of the engine share: reading numbers from settings texts. Paths and
 // names come from the Plot press's rules (output_names.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure of the chosen style: the header style's own inputs gathered, then the figure of
 // that style built and laid out.
 #include "styled_figure.h"

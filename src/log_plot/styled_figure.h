@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figure of the chosen style: its settings given to the figure's input, the figure built.
 #pragma once
 

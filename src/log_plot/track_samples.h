@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The samples of a track's curves inside the depth window, as the figure and its warnings see
 // them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first phase of a plot: the log reduced to the requested curves, the labels, the scan of
 // the depth window and each track's horizontal axis.
 #pragma once

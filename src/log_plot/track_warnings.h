@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Warnings about what a figure of the tracks can't show, worked out from the tracks' data.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header style's title block: the well as its log's ~W section names it, the log's file and
 // the depth window.
 #pragma once

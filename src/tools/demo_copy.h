@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo working directory handed to a new user: varendo-plot --demo DIR.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Plot press without the window, for the single plot of varendo-plot and for its batch
 // workers.
 #include "plot_press.h"

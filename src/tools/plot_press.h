@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a Plot press of the window does with the stored settings, without a window: the settings
 // of config.txt prepared as the form would hand them over (press_form.h), checked, and one plot
 // run. What stops a press is thrown (Refused), never an exit: the caller decides the status.

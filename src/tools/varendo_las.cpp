@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varendo-las: what the LAS reader makes of files, or one file's data as CSV.
 #include <getopt.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // varendo-plot: the Plot button without the window. Runs in a working directory that holds
 // config.txt and plots with the stored settings, as a Plot press right after start would; it
 // never writes config.txt. Several inputs are plotted by the batch runner in worker processes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch runner of varendo-plot: many inputs plotted by a pool of worker processes, with a
 // list of inputs, a check that no two jobs write the same file, shards for many machines, a CSV
 // record of the run and progress on standard error. Each worker tells what its job did on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings: named sections in file order, each an ordered list of keys with text values.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small reader of comma-separated logs: a header line of column names, then one row of numbers
 // per line. Cells are not quoted; blanks around a name or a number are not part of it; an empty
 // cell is a missing value (NaN). Lines end in CR LF, LF or CR. Knows nothing of LAS, of the plot

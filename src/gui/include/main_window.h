@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings window: the program's one store of settings, the window built from it, and the
 // actions of its two buttons. Every widget's objectName is its name in the code (msg_entry, ...),
 // so tests reach the widgets with findChild on the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A well log in LAS (Log ASCII Standard) form: reading LAS 1.2, 2.0 and the log data of 3.0,
 // writing LAS 2.0. Knows nothing of Qt or of the plot engine.
 #pragma once

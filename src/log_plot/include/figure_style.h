@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which figure a plot draws: the classic two-track figure, or the header style (each curve on
 // its own scale under a scale header, the well named, formation tops drawn). The choice lives
 // in the optional [FIGURE] section of the settings; a run may override it (PlotContext).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the input folder and a log's header hold, for the window's completion: the logs that can
 // be plotted and the curves a plot of one of them can name. Quick and quiet: only headers are
 // read, and whatever can't be read lists nothing.

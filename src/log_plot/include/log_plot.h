@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log plot engine's entries for the settings window: from the settings it hands over to the
 // finished plot files. Every other caller runs the jobs of plot_job.h with a context of its own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output folder of a plot: made when its files are about to be written. The names of the
 // files come from the Plot press's rules (output_names.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing the finished PDF to the desktop's viewer.
 #pragma once
 

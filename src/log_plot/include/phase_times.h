@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the time of one plot goes, for the benchmarks; off unless VARENDO_PHASE_TIMES is set in
 // the environment, and then written to standard error only, at exit.
 #pragma once

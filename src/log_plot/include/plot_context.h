@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a plot job runs with, besides the log: the settings it reads, the figure style it draws,
 // how the PDF is drawn and how it is opened. A caller builds one and hands it to each job
 // (plot_job.h); the engine keeps none of it between jobs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot job: the settings of its context become a plot request, the log is read and plotted,
 // and what the job did comes back as a value from which its console report is printed.
 #pragma once

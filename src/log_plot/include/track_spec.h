@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A track as the settings ask for it and the horizontal axis worked out for it: what the first
 // phase of a plot hands to the figure, track by track.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a plot's files go and what they are called: the folders that the Plot press fixes, the
 // output base of an input, the JPEG and PDF names inside the time-stamped folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Plot press without its widgets: the form's 17 fields as a table, the 26 keys that a press
 // saves in their fixed order, the case each text takes on its way, and the checks that stop a
 // press before anything is plotted. The window, varendo-plot and its batches follow this one rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system calls as every module makes them: again after a signal cut one short, whole writes,
 // and a descriptor that closes itself. Nothing here knows of Qt or of the other modules.
 #pragma once
