@@ -491,8 +491,8 @@ TEST_F(FigureTest, ThePdfAloneIsDeflatedAtItsOwnLevel) {
     EXPECT_EQ(out[1], 0x9c);  // zlib's default level
 }
 
-// The copy's bytes come back whole, however large; a copy that fails, dies or draws nothing
-// gives nothing back, and the caller draws the PDF itself.
+// The copy's bytes come back whole, however large; a copy that fails, dies, draws nothing or
+// doesn't end by the deadline gives nothing back, and the caller draws the PDF itself.
 TEST(PdfProcess, HandsBackTheCopysBytesOrNothing) {
     if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
     QByteArray large(3 << 20, 'x');  // more than a pipe holds
@@ -511,12 +511,19 @@ TEST(PdfProcess, HandsBackTheCopysBytesOrNothing) {
          },
          {}},
         {"drew nothing", [] { return QByteArray(); }, {}},
+        // A copy that is stopped (or stuck) is ended at the deadline.
+        {"stopped",
+         []() -> QByteArray {
+             ::raise(SIGSTOP);
+             return "%PDF";
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto copy = PdfProcess::start(c.draw);
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->pdf(), c.pdf);
+        EXPECT_EQ(copy->pdf(std::chrono::milliseconds(300)), c.pdf);
     }
     // A copy that is not waited for is stopped, not left behind.
     EXPECT_NE(PdfProcess::start([]() -> QByteArray {

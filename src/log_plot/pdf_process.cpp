@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -74,8 +75,29 @@ bool PdfProcess::ended_well() {
     return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::optional<QByteArray> PdfProcess::pdf() {
-    if (pid_ < 0 || !ended_well()) return std::nullopt;
+bool PdfProcess::ended_in(std::chrono::milliseconds deadline) {
+    // The copy draws what this process drew too: a copy that is stopped (SIGSTOP, a debugger) or
+    // stuck would hold the plot for ever. Past the deadline it is ended, and this process draws
+    // the PDF itself.
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        const pid_t waited = sys::wait_child(pid_, &status, WNOHANG);
+        if (waited == pid_ || waited < 0) {
+            pid_ = -1;
+            return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        ::usleep(2000);
+    }
+    phase_times::note("PDF drawn here: the copy had not ended after " +
+                      std::to_string(deadline.count() / 1000) + " s");
+    ::kill(pid_, SIGKILL);
+    ended_well();
+    return false;
+}
+
+std::optional<QByteArray> PdfProcess::pdf(std::chrono::milliseconds deadline) {
+    if (pid_ < 0 || !ended_in(deadline)) return std::nullopt;
     struct stat file {};
     if (::fstat(bytes_fd_, &file) != 0 || file.st_size <= 0) return std::nullopt;
     QByteArray bytes(static_cast<qsizetype>(file.st_size), Qt::Uninitialized);

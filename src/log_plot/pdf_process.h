@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <QByteArray>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,9 +21,12 @@ class PdfProcess {
     // times: the caller draws the PDF itself.
     static std::unique_ptr<PdfProcess> start(const std::function<QByteArray()>& draw);
 
-    // Waits for the copy. Its PDF, or nothing when it failed in any way (its failure is not
-    // reported: the caller draws the PDF itself, and so meets the failure with its message).
-    std::optional<QByteArray> pdf();
+    // Waits for the copy, `deadline` at most (then it is ended). Its PDF, or nothing when it
+    // failed in any way or took too long (its failure is not reported: the caller draws the PDF
+    // itself, and so meets the failure with its message).
+    std::optional<QByteArray> pdf(std::chrono::milliseconds deadline = kPdfDeadline);
+
+    static constexpr std::chrono::milliseconds kPdfDeadline{30000};
 
     // A copy still running is stopped.
     ~PdfProcess();
@@ -33,6 +37,8 @@ class PdfProcess {
     PdfProcess(pid_t pid, int bytes_fd) : pid_(pid), bytes_fd_(bytes_fd) {}
     // Waits for the copy to end (it is then gone); true when it ended with status 0.
     bool ended_well();
+    // The same, `deadline` at most; a copy still running then is ended, and the answer is false.
+    bool ended_in(std::chrono::milliseconds deadline);
 
     pid_t pid_;
     int bytes_fd_;  // an anonymous file (memfd) that the copy writes the PDF into
