@@ -477,6 +477,92 @@ class TestPlotAction : public QObject {
         QCOMPARE(QString::fromStdString(gui::config.get("TRACKS", "number")), QString("2"));
     }
 
+    // Settings that the job would take but plot wrongly: refused in the message field and a
+    // dialog, naming the field, with nothing saved or plotted and nothing on the console.
+    // Settings outside these cases go on to the job as before.
+    void plain_checks_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QStringList>("refusals");  // none: the press goes on
+        const QString upside_down =
+            "Depths: Min %1 is above Max %2; the log would be drawn "
+            "upside down";
+        QTest::newRow("Min above Max") << "LAS"
+                                       << "missing.las"
+                                       << "1500"
+                                       << "1100" << QStringList{upside_down.arg("1500", "1100")};
+        QTest::newRow("Min above Max, exponents and blanks")
+            << "LAS"
+            << "missing.las"
+            << " 1.5e3"
+            << "+1E3 " << QStringList{upside_down.arg("1.5e3", "+1E3")};
+        QTest::newRow("negative depths") << "LAS"
+                                         << "missing.las"
+                                         << "-10"
+                                         << "-20" << QStringList{upside_down.arg("-10", "-20")};
+        QTest::newRow("Min equal to Max") << "LAS"
+                                          << "missing.las"
+                                          << "1100"
+                                          << "1100" << QStringList{};
+        QTest::newRow("Min not a number: the job's report") << "LAS"
+                                                            << "missing.las"
+                                                            << "top"
+                                                            << "1100" << QStringList{};
+        QTest::newRow("CSV for a .las name")
+            << "CSV"
+            << "Well.LaS"
+            << "1100"
+            << "1500" << QStringList{"Input File Well.LaS is a LAS log: choose Type LAS"};
+        QTest::newRow("LAS for a .csv name")
+            << "LAS"
+            << "table.CSV "
+            << "1100"
+            << "1500" << QStringList{"Input File table.CSV is a CSV log: choose Type CSV"};
+        QTest::newRow("CSV for a .csv name") << "CSV"
+                                             << "table.csv"
+                                             << "1100"
+                                             << "1500" << QStringList{};
+        QTest::newRow("a type not plotted") << "XYZ"
+                                            << "well.csv"
+                                            << "1100"
+                                            << "1500" << QStringList{};
+        QTest::newRow("both: Depths last")
+            << "CSV"
+            << "a.las"
+            << "2"
+            << "1"
+            << QStringList{"Input File a.las is a LAS log: choose Type LAS",
+                           upside_down.arg("2", "1")};
+    }
+    void plain_checks() {
+        QFETCH(QString, type);
+        QFETCH(QString, file);
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        QFETCH(QStringList, refusals);
+        const std::string config =
+            replaced(form_config, "type = LAS", "type = " + type.toStdString());
+        start(config);
+        type_into("input_file_entry", file);
+        type_into("depths_min_entry", min);
+        type_into("depths_max_entry", max);
+        const std::string console = click_plot();
+        if (refusals.isEmpty()) {
+            QCOMPARE(message(), QString("All inputs are valid"));
+            QVERIFY(!console.empty());  // the job's own lines, or the type's refusal
+            QCOMPARE(dialogs.size(), std::size_t{1});
+            return;
+        }
+        QCOMPARE(message(), refusals.last());
+        QCOMPARE(console, std::string());
+        QCOMPARE(read_file("config.txt"), config);
+        QVERIFY(!fs::exists("output_files"));
+        expect_one_dialog("config.txt was not saved and nothing was plotted.",
+                          refusals.join('\n').toStdString());
+    }
+
     void type_not_implemented() {
         start(replaced(form_config, "type = LAS", "type = xyz"));
         QCOMPARE(list("type_combo_box")->currentText(), QString("XYZ"));

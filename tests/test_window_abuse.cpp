@@ -285,11 +285,14 @@ class TestWindowAbuse : public QObject {
 
         // The program goes on and says what happened: the outcome of the checks in the message
         // field, then the job's lines on the console; or, for a press refused before the
-        // checks, a console line alone.
+        // checks, a console line alone. A .las name for Type CSV is refused by the checks.
         QVERIFY(window() && window()->isVisible());
         const QString message = window()->findChild<QLineEdit*>("msg_entry")->text();
         const bool valid = message == "All inputs are valid";
-        if (message.startsWith("Incorrect Track ")) {
+        if (preset_text == "CSV" && text.toLower().trimmed().endsWith(".las")) {
+            QCOMPARE(message, "Input File " + text.trimmed() + " is a LAS log: choose Type LAS");
+        }
+        if (message.startsWith("Incorrect Track ") || message.startsWith("Input File ")) {
             QVERIFY2(console.empty(), console.c_str());
         } else {
             QVERIFY2(valid || message.isEmpty(), qPrintable(message));

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Plot button: read config.txt again, copy the form into it, check the two scales, save, run
-// the job; the fields, their save order and the checks are the Plot press's rules (press_form.h).
+// The Plot button: read config.txt again, copy the form into it, check the two scales, the depths
+// and the input's type, save, run the job. The fields, their save order and the scale checks are
+// the Plot press's rules (press_form.h).
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <algorithm>
+#include <charconv>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "failure_dialog.h"
@@ -93,6 +97,71 @@ bool scales_valid() {
     const std::vector<std::string> refusals = press::scale_refusals(config);
     for (const std::string& refusal : refusals) write_message(refusal);
     return refusals.empty();
+}
+
+std::string_view without_end_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A number as the job reads a depth: the whole text one decimal number ("1e3", "-.5"), blanks
+// around it allowed; nullopt for any other text, which the job itself refuses.
+std::optional<double> decimal_number(std::string_view text) {
+    text = without_end_blanks(text);
+    if (text.empty()) return std::nullopt;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, digits = 0;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    while (i < text.size() && digit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && digit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < text.size() && digit(text[i])) ++i, ++exponent;
+        if (exponent == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no '+'
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool ends_with_any_case(std::string_view text, std::string_view end) {
+    text = without_end_blanks(text);
+    if (text.size() < end.size()) return false;
+    text.remove_prefix(text.size() - end.size());
+    return std::equal(text.begin(), text.end(), end.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// Settings that the job would take but plot wrongly or fail on later: depths that would draw the
+// log upside down, an input file whose name says the other Type. Each refusal names the field.
+std::vector<std::string> plain_refusals() {
+    std::vector<std::string> refusals;
+    const std::string type = config.get("INPUT", "type");
+    const std::string file(without_end_blanks(config.get("INPUT", "file")));
+    if (type == "CSV" && ends_with_any_case(file, ".las")) {
+        refusals.push_back("Input File " + file + " is a LAS log: choose Type LAS");
+    } else if (type == "LAS" && ends_with_any_case(file, ".csv")) {
+        refusals.push_back("Input File " + file + " is a CSV log: choose Type CSV");
+    }
+    const std::string min(without_end_blanks(config.get("DEPTHS", "min")));
+    const std::string max(without_end_blanks(config.get("DEPTHS", "max")));
+    const std::optional<double> top = decimal_number(min), bottom = decimal_number(max);
+    if (top && bottom && *top > *bottom) {
+        refusals.push_back("Depths: Min " + min + " is above Max " + max +
+                           "; the log would be drawn upside down");
+    }
+    return refusals;
 }
 
 // The user's input anywhere in the program, dropped while it lives. The job runs on the loop's
@@ -259,6 +328,17 @@ void plot_button_clicked() {
         return;
     }
     if (!scales_valid()) return;
+    // The message field shows the last refusal, the dialog all of them.
+    const std::vector<std::string> refusals = plain_refusals();
+    if (!refusals.empty()) {
+        std::string lines;
+        for (const std::string& refusal : refusals) {
+            write_message(refusal);
+            lines += (lines.empty() ? "" : "\n") + refusal;
+        }
+        open_failure_dialog(window, to_q(not_saved), to_q(lines));
+        return;
+    }
     write_message("All inputs are valid");
     msg_entry->repaint();  // the job may take a while before the loop paints again
 
