@@ -68,6 +68,9 @@ TEST(CsvReader, ReadsNamedColumnsWithEveryLineEnd) {
         {"byte order mark",
          "\xEF\xBB\xBF"
          "DEPT,GR\n1,10\n2,\n"},
+        // As spreadsheets export: every field quoted, or only some, blanks around the quotes.
+        {"every field quoted", "\"DEPT\",\"GR\"\n\"1\",\"10\"\n\"2\",\"\"\n"},
+        {"some fields quoted", "DEPT, \"GR\" \n1,\"10\"\n\"2\",\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -97,6 +100,18 @@ TEST(CsvReader, RefusesWhatWouldLoseOrInventCells) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+// Quoted fields hold commas and doubled quotes of their own; a decimal comma is no number.
+TEST(CsvReader, QuotedFieldsAsCsvQuotesThem) {
+    const csv::Table table = csv::parse_csv(
+        "DEPT,\"GR, corrected\",\"say \"\"hi\"\"\"\n1,\"1,5\",2\n2,3,\"4\"\n", "t.csv");
+    EXPECT_EQ(table.names(), (std::vector<std::string>{"DEPT", "GR, corrected", "say \"hi\""}));
+    expect_values(table.values(1), {kMissing, 3}, "GR");
+    EXPECT_EQ(table.text_cells(1).first_text, "1,5");
+    expect_values(table.numbers(2), {2, 4}, "say");
+    EXPECT_EQ(csv::split_fields(" \"a\" ,b,\"unclosed, c"),
+              (std::vector<std::string>{"a", "b", "unclosed, c"}));
 }
 
 TEST(CsvReader, TextCellFailsOnlyWhenItsColumnIsReadAsNumbers) {
@@ -472,6 +487,21 @@ TEST_F(Conversion, CompletionListsTheCurvesThatTheConversionWrites) {
 // A cell that is no number outside the depth column is a missing value (the NULL value in the
 // LAS file), with one warning per column on standard error: how many, the first one's line in
 // the input and its text.
+// A spreadsheet's export that quotes every field converts as the same export without quotes;
+// a name that holds a comma stays one name.
+TEST_F(Conversion, QuotedExportConverts) {
+    write_file("input_files/x.csv",
+               "\"MD\",\"GR, corr\",\"RES\"\n\"m\",\"API\",\"ohmm\"\n\"1\",\"2\",\"3\"\n"
+               "\"2\",\"4\",\"\"\n");
+    EXPECT_EQ(convert(), 1);
+    EXPECT_EQ(out_, kPlotJobStopsAtDepths);
+    const las::LasLog log = las::read_las("input_files/x.las");
+    ASSERT_EQ(log.mnemonics(), (std::vector<std::string>{"DEPT", "GR, corr", "RES"}));
+    expect_values(log.curves()[0].values, {1, 2}, "DEPT");
+    expect_values(log.curves()[1].values, {2, 4}, "GR");
+    expect_values(log.curves()[2].values, {3, kMissing}, "RES");
+}
+
 TEST_F(Conversion, TextCellsBecomeMissingWithAWarning) {
     const struct {
         const char* label;

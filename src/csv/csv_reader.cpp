@@ -54,17 +54,45 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string_view> split_fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
+std::vector<std::string> split_fields(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
     for (;;) {
-        const std::size_t comma = line.find(',', start);
+        std::string field;
+        // A quoted field: blanks before its opening quote and after its closing one are passed
+        // over; inside, a doubled quote stands for one and a comma is the field's own. A quote
+        // that is never closed takes the rest of the line.
+        const std::size_t first = line.find_first_not_of(" \t", at);
+        if (first != std::string_view::npos && line[first] == '"') {
+            std::size_t i = first + 1;
+            for (; i < line.size(); ++i) {
+                if (line[i] != '"') {
+                    field += line[i];
+                } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            const std::size_t comma = line.find(',', std::min(i, line.size()));
+            // Text between the closing quote and the comma stays with the field.
+            if (i + 1 < line.size()) {
+                field += trim_blanks(line.substr(
+                    i + 1, (comma == std::string_view::npos ? line.size() : comma) - i - 1));
+            }
+            fields.push_back(std::move(field));
+            if (comma == std::string_view::npos) return fields;
+            at = comma + 1;
+            continue;
+        }
+        const std::size_t comma = line.find(',', at);
         if (comma == std::string_view::npos) {
-            fields.push_back(line.substr(start));
+            fields.emplace_back(line.substr(at));
             return fields;
         }
-        fields.push_back(line.substr(start, comma - start));
-        start = comma + 1;
+        fields.emplace_back(line.substr(at, comma - at));
+        at = comma + 1;
     }
 }
 
@@ -139,7 +167,7 @@ Table parse_csv(std::string_view text, std::string_view name) {
 
     if (pos >= text.size()) throw CsvError(table.file_, 0, "no header line");
     ++line_number;
-    for (std::string_view field : split_fields(next_line(text, pos))) {
+    for (const std::string& field : split_fields(next_line(text, pos))) {
         table.names_.emplace_back(trim_blanks(field));
     }
     table.columns_.resize(table.names_.size());
@@ -159,11 +187,7 @@ Table parse_csv(std::string_view text, std::string_view name) {
         if (line.empty()) continue;
         const std::size_t row = table.row_lines_.size();
         std::size_t column = 0;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t end = start;
-            while (end < line.size() && line[end] != ',') ++end;
-            const std::string_view cell = line.substr(start, end - start);
+        const auto take = [&](std::string_view cell) {
             // A row wider than the header would lose its last cells: refuse it.
             if (column == table.columns_.size()) {
                 throw CsvError(table.file_, line_number,
@@ -178,8 +202,19 @@ Table parse_csv(std::string_view text, std::string_view name) {
             }
             target.values.push_back(value);
             ++column;
-            if (end == line.size()) break;
-            start = end + 1;
+        };
+        if (line.find('"') != std::string_view::npos) {
+            // Quoted cells (a spreadsheet's export may quote every one): split as CSV quotes.
+            for (const std::string& cell : split_fields(line)) take(cell);
+        } else {
+            std::size_t start = 0;
+            for (;;) {
+                std::size_t end = start;
+                while (end < line.size() && line[end] != ',') ++end;
+                take(line.substr(start, end - start));
+                if (end == line.size()) break;
+                start = end + 1;
+            }
         }
         if (column < table.columns_.size()) {
             throw CsvError(table.file_, line_number,

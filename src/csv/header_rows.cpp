@@ -9,12 +9,12 @@ HeaderRows read_header_rows(std::string_view text) {
     std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a spreadsheet's byte order mark
     if (pos >= text.size()) return rows;
     rows.lines = 1;
-    for (std::string_view field : split_fields(next_line(text, pos))) {
+    for (const std::string& field : split_fields(next_line(text, pos))) {
         rows.names.emplace_back(trim_blanks(field));
     }
     if (pos >= text.size()) return rows;
     rows.lines = 2;
-    for (std::string_view field : split_fields(next_line(text, pos))) {
+    for (const std::string& field : split_fields(next_line(text, pos))) {
         rows.units.emplace_back(trim_blanks(field));
     }
     rows.data = text.substr(pos);

@@ -31,11 +31,19 @@
 
 namespace {
 
+// The names as the header line of the temporary copy: a name that holds a comma or a quote is
+// quoted, so that the copy's reader splits the line as the input's was split.
 std::string join_commas(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += ',';
-        line += fields[i];
+        if (fields[i].find_first_of(",\"") == std::string::npos) {
+            line += fields[i];
+            continue;
+        }
+        line += '"';
+        for (const char c : fields[i]) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+        line += '"';
     }
     return line;
 }

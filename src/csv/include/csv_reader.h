@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small reader of comma-separated logs: a header line of column names, then one row of numbers
-// per line. Cells are not quoted; blanks around a name or a number are not part of it; an empty
-// cell is a missing value (NaN). Lines end in CR LF, LF or CR. Knows nothing of LAS, of the plot
+// per line. A cell may be quoted as CSV quotes (a field in double quotes, "" for a quote inside,
+// within its line); blanks around a name or a number are not part of it; an empty cell is a
+// missing value (NaN). Lines end in CR LF, LF or CR. Knows nothing of LAS, of the plot
 // engine or of Qt.
 #pragma once
 
@@ -105,8 +106,10 @@ std::string_view next_line(std::string_view text, std::size_t& pos);
 // The text split at line ends (CR LF, LF or CR); the line ends are dropped, and a line end at
 // the very end starts no further line.
 std::vector<std::string_view> split_lines(std::string_view text);
-// The text split at every comma.
-std::vector<std::string_view> split_fields(std::string_view line);
+// The line split at its commas, as CSV quotes them: a field in double quotes holds commas and
+// doubled quotes ("" for one) of its own, and comes without its quotes; blanks around the quotes
+// are passed over. A field without quotes comes as it stands, blanks and all.
+std::vector<std::string> split_fields(std::string_view line);
 // The text without blanks (spaces and tabs) at its ends.
 std::string_view trim_blanks(std::string_view text);
 // A cell as a number: the whole text, blanks around it allowed, must be a finite decimal number
