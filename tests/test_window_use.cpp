@@ -28,6 +28,7 @@
 
 #include "failure_dialog.h"
 #include "file_change_dialog.h"
+#include "gui_state.h"
 #include "main_window.h"
 #include "pdf_opener.h"
 #include "test_support.h"
@@ -294,6 +295,12 @@ class TestWindowUse : public QObject {
         // Qt on Linux gives a list's current entry as its name and leaves its label to the
         // "labelled by" relation that the buddy makes; a text field says its name itself.
         if (!qobject_cast<QComboBox*>(field)) QCOMPARE(seen->text(QAccessible::Name), spoken);
+        // An editable list's focus is its text field, which says the list's name.
+        if (qobject_cast<QComboBox*>(field)) {
+            QAccessibleInterface* focused_part = seen->focusChild();
+            QVERIFY(focused_part);
+            QCOMPARE(focused_part->text(QAccessible::Name), spoken);
+        }
         QStringList labelled_by;
         for (const auto& [other, relation] : seen->relations(QAccessible::Label)) {
             labelled_by << other->text(QAccessible::Name);
@@ -400,6 +407,85 @@ class TestWindowUse : public QObject {
         QCOMPARE(shown, QString("Depths Max: \"<1700>\" in the file"));
         QCOMPARE(int(answer), choice);
         QVERIFY(window()->findChildren<QMessageBox*>().isEmpty());
+    }
+
+    // Letters typed on a focused list pick the entry they begin, as in a list without a text
+    // field: one letter again steps through the entries that start with it, letters typed in
+    // quick succession spell an entry's start; a letter that starts none changes nothing.
+    void type_ahead_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("c on Type") << "type_combo_box"
+                                   << "c"
+                                   << "CSV";
+        QTest::newRow("C with Shift on Type") << "type_combo_box"
+                                              << "C"
+                                              << "CSV";
+        QTest::newRow("x on Type: nothing") << "type_combo_box"
+                                            << "x"
+                                            << "LAS";
+        QTest::newRow("u on a track's type") << "track1_type_combo_box"
+                                             << "u"
+                                             << "user";
+        QTest::newRow("a on a track's type") << "track2_type_combo_box"
+                                             << "a"
+                                             << "auto";
+        QTest::newRow("r on res: res again") << "track2_type_combo_box"
+                                             << "r"
+                                             << "res";
+        QTest::newRow("us spells user") << "track1_type_combo_box"
+                                        << "us"
+                                        << "user";
+        QTest::newRow("l on linear: log") << "track1_scale_combo_box"
+                                          << "l"
+                                          << "log";
+        QTest::newRow("ll on linear: back to linear") << "track1_scale_combo_box"
+                                                      << "ll"
+                                                      << "linear";
+        QTest::newRow("li on log: linear") << "track2_scale_combo_box"
+                                           << "li"
+                                           << "linear";
+    }
+    void type_ahead() {
+        QFETCH(QString, list);
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        start();
+        auto* target = widget<QComboBox>(list);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keyClicks(target, typed);
+        QCOMPARE(target->currentText(), picked);
+        QCOMPARE(target->lineEdit()->text(), picked);
+        QVERIFY(!target->view()->isVisible());
+        // With Ctrl a letter is a shortcut, not a pick.
+        const QString before = target->currentText();
+        QTest::keyClick(target, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(target->currentText(), before);
+    }
+
+    // A new text in the message field is announced to assistive technology: the field never
+    // has the focus, where a screen reader would read it.
+    void message_announced() {
+        start();
+        std::vector<std::pair<QObject*, QString>> changes;
+        gui::set_announcements_for_testing([&changes](QAccessibleEvent* event) {
+            QCOMPARE(event->type(), QAccessible::ValueChanged);
+            const auto* change = static_cast<QAccessibleValueChangeEvent*>(event);
+            changes.emplace_back(event->object(), change->value().toString());
+        });
+        widget<QComboBox>("track1_scale_combo_box")->setEditText("semilog");
+        {
+            ConsoleCapture console;
+            QTest::mouseClick(widget<QPushButton>("plot_button"), Qt::LeftButton);
+        }
+        gui::set_announcements_for_testing(nullptr);
+        auto* message = widget<QLineEdit>("msg_entry");
+        QCOMPARE(message->text(), QString("Incorrect Track 1 Scale: semilog"));
+        QCOMPARE(changes.size(), std::size_t{1});
+        QCOMPARE(changes[0].first, static_cast<QObject*>(message));
+        QCOMPARE(changes[0].second, QString("Incorrect Track 1 Scale: semilog"));
     }
 
     // The waiting form, for a caller without an event loop: returns once the user closes it.

@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+class QAccessibleEvent;
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +66,11 @@ void give_list_its_behaviour(QComboBox* list);
 // Completion in the input file field and the channel fields, from the input folder and the
 // named log's header; tooltips naming a channel's curve. Called once the form is filled.
 void set_up_completion();
+
+// While set, `hook` sees each accessibility event that announces a new text of the message
+// field, before Qt passes it on to assistive technology (which it does only while one listens).
+// For tests.
+void set_announcements_for_testing(std::function<void(QAccessibleEvent*)> hook);
 
 // One console line, flushed at once so that it interleaves rightly with the engine's output.
 void console_line(std::string_view text);

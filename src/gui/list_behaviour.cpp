@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the form's drop-down lists behave under the mouse and the keyboard, and how wide they are.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -83,8 +85,37 @@ class PopupOnClick : public QObject {
 
   private:
     bool on_key(const QKeyEvent* key) {
-        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
-        if (!list_->view()->isVisible()) list_->showPopup();
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            if (!list_->view()->isVisible()) list_->showPopup();
+            return true;
+        }
+        return type_ahead(key);
+    }
+
+    // A typed letter picks the next entry that starts with it, and letters typed in quick
+    // succession the entry that starts with all of them, as a list without a text field does
+    // ("c" on Type picks CSV); the read-only text field would take them for nothing.
+    bool type_ahead(const QKeyEvent* key) {
+        if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || text.at(0).isSpace()) return false;
+        const bool goes_on =
+            typed_.isValid() && typed_.elapsed() < QApplication::keyboardInputInterval();
+        typed_.start();
+        prefix_ = goes_on ? prefix_ + text : text;
+        // One letter again and again steps through the entries that start with it.
+        const bool one_letter = prefix_.count(prefix_.at(0)) == prefix_.size();
+        const QString wanted = one_letter ? prefix_.left(1) : prefix_;
+        const int count = list_->count();
+        if (count == 0) return true;
+        const int from = list_->currentIndex();
+        for (int step = one_letter ? 1 : 0; step <= count; ++step) {
+            const int at = ((from < 0 ? 0 : from) + step) % count;
+            if (list_->itemText(at).startsWith(wanted, Qt::CaseInsensitive)) {
+                list_->setCurrentIndex(at);
+                break;
+            }
+        }
         return true;
     }
 
@@ -109,6 +140,8 @@ class PopupOnClick : public QObject {
     QObject* text_;
     bool watching_popup_ = false;
     bool swallow_release_ = false;
+    QString prefix_;  // the letters typed in quick succession
+    QElapsedTimer typed_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // cases from the Plot press's table, press_form.h) and quitting.
 #include "main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "gui_state.h"
 #include "log_plot.h"
@@ -295,6 +297,10 @@ void name_the_fields(QWidget* form) {
         label->setBuddy(n.field);
         if (!n.name) continue;
         n.field->setAccessibleName(n.name);
+        // An editable list hands assistive technology its text field as the part that has the
+        // focus, which would otherwise have no name.
+        if (auto* list = qobject_cast<QComboBox*>(n.field))
+            list->lineEdit()->setAccessibleName(n.name);
         // Qt on Linux names a list by its current entry and leaves its label to the "labelled
         // by" relation that the buddy makes: the label gives the whole name there.
         label->setAccessibleName(n.name);
@@ -350,6 +356,13 @@ void show_text(QComboBox* list, const QString& value) {
     list->lineEdit()->setCursorPosition(0);
 }
 
+// Sees each announcement of the message field; for tests, where no screen reader is there to
+// make Qt pass them on.
+std::function<void(QAccessibleEvent*)>& announcement_hook() {
+    static std::function<void(QAccessibleEvent*)> hook;
+    return hook;
+}
+
 }  // namespace
 
 QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect& available) {
@@ -380,6 +393,15 @@ void write_message(std::string_view text) {
     msg_entry->clear();
     msg_entry->insert(to_q(text));
     msg_entry->setEnabled(false);
+    // Announced: the field never has the focus, and a screen reader says nothing of the text
+    // changes of a field that hasn't.
+    QAccessibleValueChangeEvent change(msg_entry, msg_entry->text());
+    if (announcement_hook()) announcement_hook()(&change);
+    QAccessible::updateAccessibility(&change);
+}
+
+void set_announcements_for_testing(std::function<void(QAccessibleEvent*)> hook) {
+    announcement_hook() = std::move(hook);
 }
 
 std::array<QWidget*, press::field_count> form_widgets() {
