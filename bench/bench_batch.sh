@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The batch benchmark: bench/bench_batch.sh [BUILD_DIR] [RUNS]
 # Plots 100 generated logs of 5,000 rows x 12 curves with varendo-plot -j 2 and prints the median
 # time and logs per second, then the per-log split between the start-up of a process and the

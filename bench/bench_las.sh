@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The LAS reading benchmark: bench/bench_las.sh [BUILD_DIR] [ROWS] [CURVES] [RUNS]
 # Generates a log of ROWS x CURVES (default 1,000,000 x 12, about 106 MB) into /tmp, then prints
 # the floor's and the reader's throughput per run, their medians and ratio, and the peak memory

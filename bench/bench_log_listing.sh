@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The curve listing behind the window's completion: bench/bench_log_listing.sh [BUILD_DIR] [REPS]
 # Lists the curves of the demo's LAS and CSV logs and of a LAS and a CSV log of about 100 MB
 # (1,000,000 rows x 12 curves, made in /tmp once), REPS repetitions each (default 9), and prints

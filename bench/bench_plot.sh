@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The plot benchmark: bench/bench_plot.sh [BUILD_DIR] [ROWS] [CURVES] [RUNS]
 # Generates a log of ROWS x CURVES (default 1,000,000 x 12) into /tmp when missing, then prints
 # read_las against the whole varendo-plot for that file (medians and ratio), the PDF's size, and

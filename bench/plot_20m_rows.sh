@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A plot of a very long log: bench/plot_20m_rows.sh [BUILD_DIR] [ROWS] [TIME_LIMIT_S] [MEM_MIB]
 # Generates a LAS log of ROWS depth samples (default 20,000,000) with two curves besides the
 # depth into /tmp (kept for the next run), plots it with varendo-plot in a temporary working

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmark scripts: the working directory of a plot.
 # write_plot_config DIR FILE "CH1 CH2 CH3 CH4" TRACK2_TYPE DEPTH_MIN DEPTH_MAX
 # writes DIR/config.txt for a plot of input_files/FILE: track 1 linear and automatic with CH1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the time of one plot goes: bench/plot_phases.sh [BUILD_DIR] [OTHER] [RUNS]
 # Times varendo-plot of BUILD_DIR (A) against OTHER (B: another build folder, or a varendo-plot
 # program; default A itself) as whole processes, RUNS pairs in alternation (default 11), on the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the curves that a plot doesn't draw cost: bench/plot_wide_log.sh [BUILD_DIR] [RUNS] [ROWS] [OTHER]
 # Generates two logs of ROWS depth samples (default 20,000) into /tmp, one of 300 curves and
 # one of 5, whose DEPT and C1 to C4 are the same (values of four decimals in columns of ten

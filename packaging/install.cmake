@@ -46,6 +46,11 @@ install(FILES packaging/desktop/io.github.varendo.Varendo.metainfo.xml
 # bash-completion loads a command's file by the command's name when it is first completed.
 install(FILES packaging/completion/varendo-plot packaging/completion/varendo-las
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# zsh and fish look in these folders of their own (Debian's zsh and fish packages search them).
+install(FILES packaging/completion/zsh/_varendo-plot packaging/completion/zsh/_varendo-las
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES packaging/completion/fish/varendo-plot.fish packaging/completion/fish/varendo-las.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # Only in the package: Debian's copyright file, the changelog and the README, compressed (-n:
 # no name or time in the gzip header, for identical builds), and lintian's overrides.

@@ -46,6 +46,10 @@ usr/bin/varendo-launcher
 usr/share/applications/io.github.varendo.Varendo.desktop
 usr/share/bash-completion/completions/varendo-las
 usr/share/bash-completion/completions/varendo-plot
+usr/share/fish/vendor_completions.d/varendo-las.fish
+usr/share/fish/vendor_completions.d/varendo-plot.fish
+usr/share/zsh/vendor-completions/_varendo-las
+usr/share/zsh/vendor-completions/_varendo-plot
 usr/share/icons/hicolor/scalable/apps/varendo.svg
 usr/share/man/man1/varendo-launcher.1.gz
 usr/share/metainfo/io.github.varendo.Varendo.metainfo.xml"

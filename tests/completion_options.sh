@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of a program offers every option that the program's --help prints, and
 # completes option values and file names as it should.
 #   completion_options.sh COMPLETION_FILE PROGRAM

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The zsh and fish completions: each file parses in its shell, and fish completes the cases
 # that the bash completion is tried on (completion_options.sh) alike. A shell that isn't
 # installed is passed over.

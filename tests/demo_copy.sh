@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # varendo-plot --demo DIR as run from the build folder (the source tree's demo): the folders it
 # accepts and those it refuses.
 #   demo_copy.sh VARENDO_PLOT SOURCE_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and runs what was installed from there: the
 # layout is exactly the programs, their pages, the demo, the desktop menu's files and the
 # shell completions; the programs start; the demo copied with --demo plots.
@@ -28,6 +29,10 @@ bin/varendo-launcher
 share/applications/io.github.varendo.Varendo.desktop
 share/bash-completion/completions/varendo-las
 share/bash-completion/completions/varendo-plot
+share/fish/vendor_completions.d/varendo-las.fish
+share/fish/vendor_completions.d/varendo-plot.fish
+share/zsh/vendor-completions/_varendo-las
+share/zsh/vendor-completions/_varendo-plot
 share/icons/hicolor/scalable/apps/varendo.svg
 share/man/man1/varendo-launcher.1.gz
 share/metainfo/io.github.varendo.Varendo.metainfo.xml"

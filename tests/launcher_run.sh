@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # varendo-launcher from the build folder (where varendo and varendo-plot sit beside it), each
 # case in a home folder of its own: where the working folder goes, its first layout, an
 # existing folder left as it is, and the failures that the launcher shows (their dialog closed

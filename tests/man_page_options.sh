@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every option that PROGRAM --help prints appears in its manual page, and the page has the
 # sections of a Debian manual.
 #   man_page_options.sh PAGE [PROGRAM]

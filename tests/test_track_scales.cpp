@@ -719,7 +719,8 @@ TEST(PlotReading, KeptCurvesAsTheFullRead) {
         {" DEPT.M :\n A.u :\n GR.u :\n C.u :\n", {"DEPT", "GR", "", "", ""}, {"DEPT", "GR"}},
         {" TIME.S :\n Gr.u :\n DEPT.M :\n", {"", "GR", "", "", ""}, {"DEPT", "Gr"}},
         {" DEPT.M :\n DEPT.FT :\n GR.u :\n", {"DEPT", "GR", "", "", ""}, {"DEPT:1", "GR"}},
-        {" X.u :\n GR.u :\n", {"", "gr", "", "", ""}, {"GR"}},
+        // No depth curve: the index stays for the look at whether it is a depth all the same.
+        {" X.u :\n GR.u :\n", {"", "gr", "", "", ""}, {"X", "GR"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.curves);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the shard tests: a working directory with the demo's settings, logo and seven copies
 # of its log, a list of them, and the check that the shards' reports name every input once.
 # Sourced; needs $program (varendo-plot) and $root (the source tree).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Three shards of one list run by GNU parallel on this machine, as the README shows.
 #   tests/shards/parallel.sh VARENDO_PLOT SOURCE_DIR
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Three shards of one list as a Slurm job array, on a one-node cluster that this test starts
 # for itself: munged, slurmctld and slurmd with their own key, socket, ports and state in a
 # temporary folder, all stopped when the test ends, however it ends. Every wait is bounded.

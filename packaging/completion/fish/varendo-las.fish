@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for varendo-las: LAS files and the folders that may hold them.
 function __varendo_las_files
     set -l cur (commandline -ct | string replace -r '^--csv=' '')

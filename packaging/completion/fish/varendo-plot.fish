@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for varendo-plot
 # FILE: a name inside input_files/ of the working directory (subfolders too), as the program
 # looks it up; an absolute name is a path of its own.
