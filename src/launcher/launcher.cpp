@@ -161,6 +161,22 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const fs::path here = fs::current_path(ec);  // a folder removed under us has none
 
+    // varendo-plot with `option` and the folder: the demo laid out there. The failure's exit
+    // status after its dialog, or nothing when it went well.
+    const auto lay_out_demo = [&](const std::string& option,
+                                  const std::string& what) -> std::optional<int> {
+        const launcher::ChildOutcome made = launcher::run_child({bin / "varendo-plot",
+                                                                 {option, folder.string()},
+                                                                 ec ? fs::path("/") : here,
+                                                                 false,
+                                                                 {}});
+        if (made.exit_status == 0 && made.signal_number == 0) return std::nullopt;
+        return report_failure(argv,
+                              "Varendo can't " + what + " its working folder " + folder.string() +
+                                  " (varendo-plot " + option + ": " +
+                                  launcher::describe_exit(made) + ").",
+                              last_lines(made.output));
+    };
     switch (launcher::folder_state(folder)) {
         case launcher::FolderState::not_a_folder:
             return report_failure(argv,
@@ -168,18 +184,7 @@ int main(int argc, char** argv) {
                                       " is a file, not a folder. Move it away and start again.",
                                   "");
         case launcher::FolderState::to_lay_out: {
-            const launcher::ChildOutcome demo = launcher::run_child({bin / "varendo-plot",
-                                                                     {"--demo", folder.string()},
-                                                                     ec ? fs::path("/") : here,
-                                                                     false,
-                                                                     {}});
-            if (demo.exit_status != 0 || demo.signal_number != 0) {
-                return report_failure(
-                    argv,
-                    "Varendo can't lay out its working folder " + folder.string() +
-                        " (varendo-plot --demo: " + launcher::describe_exit(demo) + ").",
-                    last_lines(demo.output));
-            }
+            if (const auto failed = lay_out_demo("--demo", "lay out")) return *failed;
             std::cerr << "varendo-launcher: laid out the demo working folder in " << folder.string()
                       << '\n';
             break;
@@ -200,19 +205,7 @@ int main(int argc, char** argv) {
                                           "away to have a new one laid out.",
                                       "");
             }
-            const launcher::ChildOutcome fill =
-                launcher::run_child({bin / "varendo-plot",
-                                     {"--fill-demo", folder.string()},
-                                     ec ? fs::path("/") : here,
-                                     false,
-                                     {}});
-            if (fill.exit_status != 0 || fill.signal_number != 0) {
-                return report_failure(
-                    argv,
-                    "Varendo can't complete its working folder " + folder.string() +
-                        " (varendo-plot --fill-demo: " + launcher::describe_exit(fill) + ").",
-                    last_lines(fill.output));
-            }
+            if (const auto failed = lay_out_demo("--fill-demo", "complete")) return *failed;
             std::cerr << "varendo-launcher: laid out " << missing << " in " << folder.string()
                       << '\n';
             break;
