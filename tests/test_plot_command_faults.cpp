@@ -3,6 +3,7 @@
 // disk, jobs killed in the middle of a write, names that aren't UTF-8, an interrupted batch,
 // settings replaced while a batch runs, and two runs given one report.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -283,6 +284,43 @@ TEST_F(VarendoPlot, FileSizeLimitFailsTheJobThatOutgrowsIt) {
     for (const auto& name : {"a", "c"}) {
         EXPECT_TRUE(batch::is_done(records.at(std::string(name) + ".csv"))) << name;
     }
+}
+
+// A user's process limit leaves no thread for the drawing: the plot fails, naming the reason,
+// instead of waiting for ever for threads that were never made. The limit binds only a user
+// other than root: as root the run is made as 'nobody', in a folder that it owns.
+TEST_F(VarendoPlot, ProcessLimitFailsThePlotInsteadOfHanging) {
+    constexpr uid_t nobody = 65534;
+    const bool as_nobody = ::geteuid() == 0;
+    if (as_nobody) {
+        for (const auto& e : fs::recursive_directory_iterator(".")) {
+            ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0);
+        }
+        ASSERT_EQ(::chown(".", nobody, nobody), 0);
+    }
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int out = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || ::dup2(out, 1) < 0) ::_exit(126);
+        if (as_nobody &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            ::_exit(125);
+        }
+        const rlimit one{1, 1};
+        if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(124);
+        ::execl(program.c_str(), program.c_str(), "well.las", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const int status = wait_status(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the plot hung or crashed: " << status;
+    if (WEXITSTATUS(status) == 125) GTEST_SKIP() << "unable to become the user 'nobody'";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string out = read_file("stdout.txt");
+    EXPECT_NE(out.find("can't be written: no thread can be started to draw the figure: "),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(files_under("output_files").empty());
 }
 
 // Names are bytes: names that aren't UTF-8 (and would all read as U+FFFD) are plotted each

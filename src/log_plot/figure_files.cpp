@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "drawing_threads.h"
 #include "failure.h"
 #include "figure_image.h"
 #include "jpeg_encoder.h"
@@ -40,6 +41,7 @@ std::string_view bytes_of(const QByteArray& bytes) {
 // widget's own paint buffers out of it: the background, then the figure scaled with pens that
 // scale too), into the process's image buffer.
 QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
+    ready_drawing_threads(path);
     QImage image = figure_image(qRound(figure_width_pt * jpeg_pixels_per_pt),
                                 qRound(figure_height_pt * jpeg_pixels_per_pt));
     if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");

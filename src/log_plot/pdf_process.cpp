@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,8 +59,14 @@ std::unique_ptr<PdfProcess> PdfProcess::start(const std::function<QByteArray()>&
         phase_times::note("PDF drawn here: no anonymous file for its bytes");
         return nullptr;
     }
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
-    if (pid == 0) run_copy(draw, fd);
+    if (pid == 0) {
+        // A copy whose plot was ended (a batch job past its time, a killed run) ends too.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(1);
+        run_copy(draw, fd);
+    }
     if (pid < 0) {
         ::close(fd);
         phase_times::note("PDF drawn here: no process can be started");
