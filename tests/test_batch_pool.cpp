@@ -60,9 +60,10 @@ class BatchPool : public ::testing::Test {
     }
 
     // Runs the inputs with `jobs` workers and a report; the report's records by input.
-    int run(const std::vector<std::string>& inputs, unsigned jobs,
-            const std::string& settings = "") {
+    int run(const std::vector<std::string>& inputs, unsigned jobs, const std::string& settings = "",
+            std::chrono::seconds timeout = {}) {
         batch::RunOptions options;
+        options.timeout = timeout;
         options.worker_command = {(work_.path() / "worker.sh").string()};
         options.jobs = jobs;
         options.report_path = "r.csv";
@@ -121,6 +122,19 @@ TEST_F(BatchPool, SecondInterruptEndsTheJobsAtOnce) {
     }
     EXPECT_FALSE(records_.contains("c"));
     EXPECT_FALSE(started("c"));
+}
+
+// A job past the time limit is stopped and reported as such; the run goes on with a new worker.
+TEST_F(BatchPool, JobPastTheTimeLimitIsStoppedAndTheRunGoesOn) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run({"hang", "b", "c"}, 1, "", std::chrono::seconds(1)), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(records_.at("hang").status, "failed");
+    EXPECT_EQ(records_.at("hang").failure, "took longer than 1 second and was stopped");
+    EXPECT_EQ(records_.at("b").status, "ok");
+    EXPECT_EQ(records_.at("c").status, "ok");
+    EXPECT_EQ(out_,
+              "varendo-plot: hang: took longer than 1 second and was stopped\ndone b\ndone c\n");
 }
 
 // Every worker gets the run's settings as they were at its start. The runner's copy of them is

@@ -165,7 +165,8 @@ TEST_F(VarendoPlot, OptionsAndMissingConfig) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.out.starts_with("Usage: varendo-plot")) << r.out;
 
-    for (const auto& bad : std::vector<std::vector<std::string>>{{"--nope"}, {"-j", "0"}, {"-j"}}) {
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--nope"}, {"-j", "0"}, {"-j"}, {"--timeout", "0"}, {"--timeout=1.5"}}) {
         r = run(bad);
         EXPECT_EQ(r.exit_code, 2) << bad.front();
         EXPECT_NE(r.err.find("varendo-plot"), std::string::npos);

@@ -56,6 +56,7 @@ struct Worker {
     int result_fd = -1, out_fd = -1, err_fd = -1;
     std::optional<std::size_t> job;
     Clock::time_point job_start;
+    bool stopped = false;  // killed for running past the time limit
     std::string out, err, results;
 };
 
@@ -152,10 +153,12 @@ void drain(int& fd, std::string& into) {
 class Pool {
   public:
     Pool(const std::vector<std::string>& files, const std::vector<std::string>& command,
-         unsigned jobs, int settings_fd, const PoolCallbacks& callbacks)
+         unsigned jobs, std::chrono::seconds timeout, int settings_fd,
+         const PoolCallbacks& callbacks)
         : files_(files),
           command_(command),
           jobs_(std::max(1u, jobs)),
+          timeout_(timeout),
           settings_fd_(settings_fd),
           callbacks_(callbacks) {
         for (std::size_t i = 0; i < files.size(); ++i) queue_.push_back(i);
@@ -168,6 +171,7 @@ class Pool {
             start_workers();
             if (workers_.empty()) continue;
             wait_for_events(250);
+            stop_overdue_jobs();
             if (Clock::now() - last_tick >= std::chrono::milliseconds(250)) {
                 last_tick = Clock::now();
                 if (callbacks_.tick) callbacks_.tick();
@@ -193,6 +197,18 @@ class Pool {
         if (Clock::now() < *deadline_ || killed_) return;
         killed_ = true;
         for (Worker& w : workers_) kill(w.pid, SIGKILL);
+    }
+
+    // A job past the time limit has its worker killed; its end is then seen on the result pipe
+    // as a worker's death is, and reap reports the job as stopped.
+    void stop_overdue_jobs() {
+        if (timeout_.count() <= 0) return;
+        const auto now = Clock::now();
+        for (Worker& w : workers_) {
+            if (!w.job || w.stopped || now - w.job_start < timeout_) continue;
+            w.stopped = true;
+            kill(w.pid, SIGKILL);
+        }
     }
 
     void start_workers() {
@@ -324,7 +340,11 @@ class Pool {
         if (!w.job) return;
         // It died during a job: that job ends as a process of its own would have.
         JobOutcome outcome;
-        if (WIFEXITED(status)) {
+        if (w.stopped) {
+            outcome.exit_code = 1;
+            outcome.failure = timeout_failure(timeout_);
+            w.out += "varendo-plot: " + files_[*w.job] + ": " + *outcome.failure + '\n';
+        } else if (WIFEXITED(status)) {
             outcome.exit_code = WEXITSTATUS(status);
         } else {
             outcome.exit_code = 1;
@@ -339,6 +359,7 @@ class Pool {
     const std::vector<std::string>& files_;
     const std::vector<std::string>& command_;
     unsigned jobs_;
+    std::chrono::seconds timeout_;
     int settings_fd_;
     const PoolCallbacks& callbacks_;
     std::deque<std::size_t> queue_;
@@ -376,8 +397,15 @@ class InterruptCatcher {
 
 }  // namespace
 
+std::string timeout_failure(std::chrono::seconds timeout) {
+    const auto n = timeout.count();
+    return "took longer than " + std::to_string(n) + (n == 1 ? " second" : " seconds") +
+           " and was stopped";
+}
+
 int run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
-             unsigned jobs, const std::string& settings, const PoolCallbacks& callbacks) {
+             unsigned jobs, std::chrono::seconds timeout, const std::string& settings,
+             const PoolCallbacks& callbacks) {
     // One copy of the settings that every worker reads from its start: an unlinked file in
     // memory, inherited as a descriptor.
     int settings_fd = -1;
@@ -398,7 +426,7 @@ int run_pool(const std::vector<std::string>& files, const std::vector<std::strin
     sigaction(SIGPIPE, &ignore, &previous);
     {
         const InterruptCatcher catcher;
-        Pool(files, worker_command, jobs, settings_fd, callbacks).run();
+        Pool(files, worker_command, jobs, timeout, settings_fd, callbacks).run();
     }
     close_fd(settings_fd);
     sigaction(SIGPIPE, &previous, nullptr);

@@ -144,8 +144,8 @@ int run_batch(const std::vector<std::string>& inputs, const RunOptions& options)
         }
     };
     callbacks.tick = [&] { progress.tick(); };
-    const int interrupted =
-        run_pool(todo, options.worker_command, options.jobs, options.worker_settings, callbacks);
+    const int interrupted = run_pool(todo, options.worker_command, options.jobs, options.timeout,
+                                     options.worker_settings, callbacks);
     progress.finish();
     if (report && report_ok && any_earlier && !report->start(report_text())) {
         progress.note("varendo-plot: can't write the report " + options.report_path +

@@ -28,9 +28,14 @@ struct PoolCallbacks {
 // the handing out of inputs; the jobs in flight then have 30 seconds to finish (none after a
 // second signal) before their workers are killed. Returns that signal, or 0; -1 when the
 // settings can't be handed over (nothing plotted). Non-empty `settings` are given to every
-// worker (worker_settings_fd).
+// worker (worker_settings_fd). A job still running after `timeout` (0: none) has its worker
+// killed and fails with "took longer than N seconds".
 int run_pool(const std::vector<std::string>& files, const std::vector<std::string>& worker_command,
-             unsigned jobs, const std::string& settings, const PoolCallbacks& callbacks);
+             unsigned jobs, std::chrono::seconds timeout, const std::string& settings,
+             const PoolCallbacks& callbacks);
+
+// The failure text of a job stopped after `timeout`.
+std::string timeout_failure(std::chrono::seconds timeout);
 
 // What the user sees on standard error: one line updated in place on a terminal, "[3/40] FILE"
 // lines otherwise. Each job's standard error and standard output are printed in one piece.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,8 @@ const char* const help_text =
     "      --shard K/N           plot only shard K of N: the inputs sorted by bytes, repeats\n"
     "                            dropped, numbered from 1; shard K takes n when\n"
     "                            (n - 1) mod N = K - 1\n"
+    "      --timeout SECONDS     stop a job that runs longer than SECONDS and report it as\n"
+    "                            failed (default: no limit)\n"
     "      --open                open each PDF in the desktop's default viewer\n"
     "      --style STYLE         draw the figure in STYLE, classic or header, whatever\n"
     "                            config.txt's [FIGURE] style says\n"
@@ -91,11 +94,22 @@ struct Options {
     bool batch = false;              // a list, a report or a shard asked for: the runner plots
     std::string report, skip_done;
     std::optional<batch::Shard> shard;
+    std::chrono::seconds timeout{0};
 };
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::cerr << "varendo-plot: " << message << "\nTry 'varendo-plot --help'.\n";
     std::exit(exit_setup);
+}
+
+unsigned parse_seconds(std::string_view text) {
+    unsigned n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n == 0) {
+        usage_error("--timeout wants a whole number of seconds, 1 or more, not '" +
+                    std::string(text) + "'");
+    }
+    return n;
 }
 
 unsigned parse_jobs(std::string_view text) {
@@ -138,6 +152,7 @@ Options parse_options(int argc, char** argv) {
         report,
         skip_done,
         shard,
+        timeout,
         open_pdf,
         style,
         demo,
@@ -150,6 +165,7 @@ Options parse_options(int argc, char** argv) {
         {"report", required_argument, nullptr, report},
         {"skip-done", required_argument, nullptr, skip_done},
         {"shard", required_argument, nullptr, shard},
+        {"timeout", required_argument, nullptr, timeout},
         {"open", no_argument, nullptr, open_pdf},
         {"style", required_argument, nullptr, style},
         {"demo", required_argument, nullptr, demo},
@@ -205,6 +221,10 @@ Options parse_options(int argc, char** argv) {
                     usage_error("--shard wants K/N with 1 <= K <= N, not '" + value + "'");
                 options.batch = true;
                 break;
+            case timeout:
+                options.timeout = std::chrono::seconds(parse_seconds(value));
+                options.batch = true;
+                break;
             case worker:
                 options.worker = true;
                 break;
@@ -251,6 +271,7 @@ int run_batch(const Options& options, const char* argv0) {
         run.worker_command.push_back(options.style_text);
     }
     run.jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    run.timeout = options.timeout;
     run.report_path = options.report;
     run.skip_done_path = options.skip_done;
     return batch::run_batch(inputs, run);

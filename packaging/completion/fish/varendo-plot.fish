@@ -42,6 +42,7 @@ complete -c varendo-plot -l files-from -r -F -d 'plot the files named in LIST to
 complete -c varendo-plot -l report -r -F -d 'write a CSV line per input to PATH'
 complete -c varendo-plot -l skip-done -r -F -d 'pass over the inputs a report lists as ok'
 complete -c varendo-plot -l shard -x -a '(__varendo_plot_shards)' -d 'plot only shard K of N'
+complete -c varendo-plot -l timeout -x -a '60 300 600 3600' -d 'stop a job that runs longer than SECONDS'
 complete -c varendo-plot -l open -d 'open each PDF in the desktop viewer'
 complete -c varendo-plot -l style -x -a 'classic header' -d 'draw the figure in STYLE'
 complete -c varendo-plot -l demo -x -a '(__fish_complete_directories)' -d 'copy the demo to DIR'

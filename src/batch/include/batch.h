@@ -5,6 +5,7 @@
 // result pipe (JobResult); the runner reads no console text of its own workers.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <istream>
 #include <map>
@@ -132,7 +133,9 @@ struct RunOptions {
     // The settings that every job of the run plots with, as the run read them at its start: a
     // settings file changed meanwhile changes no plot of the run. Empty: none given.
     std::string worker_settings;
-    unsigned jobs = 1;           // workers at once
+    unsigned jobs = 1;  // workers at once
+    // A job that runs longer is stopped (its worker killed) and fails; 0: no limit.
+    std::chrono::seconds timeout{0};
     std::string report_path;     // "" for no report
     std::string skip_done_path;  // "" to plot every input
 };
