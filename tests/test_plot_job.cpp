@@ -3,6 +3,8 @@
 // report for every failure of the job. No case here reaches the figure.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "config_store.h"
+#include "leftovers.h"
 #include "log_plot.h"
 #include "plot_job.h"
 #include "test_support.h"
@@ -248,4 +251,65 @@ TEST_F(PlotJob, ReaderWarningsOnStandardError) {
     EXPECT_EQ(errors.str(), "warning: input_files" + sep +
                                 "well.las: line 14: incomplete last row (2 values where 3 "
                                 "curves are declared) dropped\n");
+}
+
+// What killed plots leave is removed once it is stale, and nothing else: not a file of a live
+// plot, not a link's target, not a folder with files, not another name.
+TEST(Leftovers, StaleOnesGoAndNothingElse) {
+    test_support::ScopedWorkDir work{"varendo-leftovers"};
+    const fs::path cache = fs::current_path() / "cache";
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const std::time_t now = std::time(nullptr);
+    const std::time_t two_days_ago = now - 2 * 24 * 3600;
+    auto make = [&](const fs::path& path, std::time_t when) {
+        fs::create_directories(path.parent_path());
+        test_support::write_file(path.string(), "x");
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(now - when));
+    };
+    // A stamp folder two days old, and one of a minute ago.
+    char old_stamp[32], new_stamp[32];
+    std::tm tm{};
+    localtime_r(&two_days_ago, &tm);
+    std::strftime(old_stamp, sizeof old_stamp, "%Y%m%d_%H%M%S", &tm);
+    const std::time_t minute_ago = now - 60;
+    localtime_r(&minute_ago, &tm);
+    std::strftime(new_stamp, sizeof new_stamp, "%Y%m%d_%H%M%S", &tm);
+    const fs::path out = "output_files";
+    const fs::path old_dir = out / old_stamp, new_dir = out / new_stamp;
+
+    make("input_files/.w.las.1a2b.part", two_days_ago);            // stale: goes
+    make("input_files/.x.las.1a2b.part", now);                     // a live conversion's: stays
+    make("input_files/.notes", two_days_ago);                      // not ours: stays
+    make(old_dir / ".w.jpg.77.part", two_days_ago);                // stale: goes
+    make(old_dir / ".w.jpg.claim", two_days_ago);                  // stale: goes
+    make(out / "20200101_000000" / "w.jpg", two_days_ago);         // a plot's files: stay
+    make(out / "20200101_000000" / ".w.pdf.claim", two_days_ago);  // goes, the folder stays
+    fs::create_directories(new_dir);                               // a live plot's: stays
+    fs::create_directories(out / "20200102_000000");               // empty, old: goes
+    fs::create_directories(out / "keep");                          // not a stamp: stays
+    fs::create_directories("elsewhere");
+    make("elsewhere/.t.part", two_days_ago);
+    fs::create_symlink(fs::absolute("elsewhere"), out / "20200103_000000");  // a link: let be
+
+    remove_leftovers("input_files", "output_files", now);
+
+    EXPECT_FALSE(fs::exists("input_files/.w.las.1a2b.part"));
+    EXPECT_TRUE(fs::exists("input_files/.x.las.1a2b.part"));
+    EXPECT_TRUE(fs::exists("input_files/.notes"));
+    EXPECT_FALSE(fs::exists(old_dir));  // emptied, then removed
+    EXPECT_TRUE(fs::exists(out / "20200101_000000" / "w.jpg"));
+    EXPECT_FALSE(fs::exists(out / "20200101_000000" / ".w.pdf.claim"));
+    EXPECT_TRUE(fs::exists(new_dir));
+    EXPECT_FALSE(fs::exists(out / "20200102_000000"));
+    EXPECT_TRUE(fs::exists(out / "keep"));
+    EXPECT_TRUE(fs::exists("elsewhere/.t.part"));
+    EXPECT_TRUE(fs::is_symlink(out / "20200103_000000"));
+
+    // A second look the same day (or in the same process) does nothing: what went stale meanwhile
+    // waits for the next day's.
+    fs::create_directories(out / "20200104_000000");
+    remove_leftovers("input_files", "output_files", now + 60);
+    EXPECT_TRUE(fs::exists(out / "20200104_000000"));
+    ::unsetenv("XDG_CACHE_HOME");
 }

@@ -14,6 +14,7 @@
 #include "failure.h"
 #include "figure.h"
 #include "figure_style.h"
+#include "leftovers.h"
 #include "log_plot.h"
 #include "output_names.h"
 #include "plot_reading.h"
@@ -145,6 +146,7 @@ std::optional<FigureFiles> plot_log(const std::string& filename, const std::stri
 }
 
 PlotOutcome plot_las_job(const PlotContext& context, const std::string& type) {
+    remove_leftovers(press::input_folder, press::output_folder);
     PlotOutcome outcome;
     try {
         const auto files = plot_log(context, read_plot_request(context, type));
@@ -157,6 +159,7 @@ PlotOutcome plot_las_job(const PlotContext& context, const std::string& type) {
 }
 
 PlotOutcome plot_csv_job(const PlotContext& context) {
+    remove_leftovers(press::input_folder, press::output_folder);
     try {
         std::vector<std::string> warnings;
         convert_csv_input(settings_of(context), warnings);
