@@ -553,6 +553,32 @@ class TestWindowUse : public QObject {
         QFETCH(QPoint, placed);
         QCOMPARE(gui::on_screen_position(centred, QSize(700, 700), available), placed);
     }
+
+    // The framed window: title bar 20 px, borders 1 px, bottom edge 5 px.
+    void fitted_frames_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("fitted");
+        QTest::newRow("fits: kept")
+            << QRect(609, 170, 702, 725) << QRect(0, 0, 1920, 1080) << QRect(609, 170, 702, 725);
+        QTest::newRow("1366x768 at 150 %: inside shortened by the frame")
+            << QRect(105, 0, 702, 537) << QRect(0, 0, 910, 512) << QRect(105, 0, 702, 512);
+        QTest::newRow("bottom edge below the screen: moved up")
+            << QRect(100, 400, 702, 725) << QRect(0, 0, 1920, 1080) << QRect(100, 355, 702, 725);
+        QTest::newRow("panel at the top, title bar above it: moved below it")
+            << QRect(100, 10, 702, 725) << QRect(0, 32, 1920, 1048) << QRect(100, 32, 702, 725);
+        QTest::newRow("right edge beyond a second screen's end")
+            << QRect(3500, 100, 702, 725) << QRect(1920, 0, 1920, 1080)
+            << QRect(3138, 100, 702, 725);
+        QTest::newRow("narrower and lower than the frame")
+            << QRect(-30, -110, 702, 725) << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480);
+    }
+    void fitted_frames() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, available);
+        QFETCH(QRect, fitted);
+        QCOMPARE(gui::fitted_frame(frame, QMargins(1, 20, 1, 5), available), fitted);
+    }
 };
 
 QTEST_MAIN(TestWindowUse)

@@ -496,7 +496,9 @@ QWidget* current_window() {
 }
 
 void main_window() {
-    build_main_window()->show();
+    QWidget* built = build_main_window();
+    keep_frame_on_screen(built);
+    built->show();
     QApplication::exec();
     delete window;  // quit and close delete it already; this covers an ended loop
 }

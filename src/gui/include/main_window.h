@@ -4,6 +4,10 @@
 // so tests reach the widgets with findChild on the window.
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <string>
 #include <string_view>
 
@@ -60,6 +64,17 @@ std::string geometry_text(int screen_width, int screen_height);
 // small screen, or one scaled so that 700 px don't fit, the top row is what must stay
 // reachable: the rest of the form scrolls).
 QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect& available);
+
+// The frame of a window, title bar included, brought inside `available` once the window manager
+// has framed it: `frame` is the frame's rectangle, `margins` what the frame adds around the
+// inside. Where the whole frame fits it keeps its size and moves the least; where it doesn't,
+// the inside shrinks by what the frame adds (the form scrolls). The returned rectangle is the
+// frame's.
+QRect fitted_frame(const QRect& frame, const QMargins& margins, const QRect& available);
+
+// For a moment after `window` is shown, while the window manager frames and places it, keeps its
+// whole frame inside the screen's available area (fitted_frame). An unframed window is let be.
+void keep_frame_on_screen(QWidget* window);
 
 // Enables msg_entry, replaces its text and disables it again.
 void write_message(std::string_view text);

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's frame kept on screen. Before a window is shown its frame is unknown: the window
+// manager adds the title bar and borders afterwards, and a window placed by its inside alone may
+// then stand with its bottom edge beyond the screen.
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+#include "main_window.h"
+
+namespace gui {
+
+QRect fitted_frame(const QRect& frame, const QMargins& margins, const QRect& available) {
+    const int frame_width = margins.left() + margins.right();
+    const int frame_height = margins.top() + margins.bottom();
+    QSize size = frame.size();
+    if (size.width() > available.width())
+        size.setWidth(std::max(available.width(), frame_width + 1));
+    if (size.height() > available.height())
+        size.setHeight(std::max(available.height(), frame_height + 1));
+    const int x =
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - size.width()));
+    const int y =
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - size.height()));
+    return {QPoint(x, y), size};
+}
+
+namespace {
+
+// How long after the show the window manager's placing is followed.
+constexpr int settle_ms = 2000;
+
+class FrameKeeper : public QObject {
+  public:
+    explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+        QTimer::singleShot(settle_ms, this, [this] {
+            if (window_) window_->removeEventFilter(this);
+            deleteLater();
+        });
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+                // After the event: the frame's new extents are known once it is handled.
+                QTimer::singleShot(0, this, [this] { fit(); });
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    void fit() {
+        if (!window_ || !window_->isVisible() || window_->isMaximized() ||
+            window_->isFullScreen()) {
+            return;
+        }
+        const QRect frame = window_->frameGeometry();
+        const QRect inside = window_->geometry();
+        QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(),
+                         frame.right() - inside.right(), frame.bottom() - inside.bottom());
+        if (margins.isNull()) return;  // not framed (yet)
+        // At a fractional scale the frame's device pixels come as whole logical pixels, rounded
+        // down: a pixel more on each side that may be cut keeps the last device pixel on screen.
+        const qreal ratio = window_->devicePixelRatioF();
+        if (ratio != static_cast<int>(ratio)) margins += QMargins(0, 0, 1, 1);
+        const QScreen* screen = window_->screen();
+        if (!screen) return;
+        const QRect padded =
+            frame.adjusted(0, 0, margins.right() - (frame.right() - inside.right()),
+                           margins.bottom() - (frame.bottom() - inside.bottom()));
+        const QRect fitted = fitted_frame(padded, margins, screen->availableGeometry());
+        if (fitted == padded) return;
+        const QSize inner = inside.size() - (padded.size() - fitted.size());
+        if (inner != inside.size()) window_->resize(inner);
+        if (fitted.topLeft() != frame.topLeft()) window_->move(fitted.topLeft());
+    }
+
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
+
+void keep_frame_on_screen(QWidget* window) {
+    new FrameKeeper(window);
+}
+
+}  // namespace gui
