@@ -260,6 +260,33 @@ TEST(ConfigStore, SetRefusesWhatTheFileCannotHold) {
     }
 }
 
+// A file whose lines end in CR LF is saved with CR LF line ends, every one of them; one with LF
+// ends keeps them.
+TEST(ConfigStore, LineEndsOfTheFileAreKeptOnSave) {
+    for (const auto& [text, crlf] :
+         {std::pair{std::string("# top\r\n[INPUT]\r\n# a\r\n# b\r\n"
+                                "type = LAS\r\n[OUTPUT]\r\nd = o\r\n# end\r\n"),
+                    true},
+          std::pair{std::string("[INPUT]\ntype = LAS\n"), false}}) {
+        ConfigStore c;
+        c.load_text(text);
+        c.set("INPUT", "type", "CSV");
+        const std::string saved = c.to_text();
+        std::size_t lf = 0, crlf_ends = 0;
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i] != '\n') continue;
+            ++lf;
+            if (i > 0 && saved[i - 1] == '\r') ++crlf_ends;
+        }
+        EXPECT_EQ(crlf_ends, crlf ? lf : 0u) << saved;
+        EXPECT_EQ(saved.find("\r\r"), std::string::npos);
+        ConfigStore back;
+        back.load_text(saved);
+        EXPECT_EQ(back.get("INPUT", "type"), "CSV");
+        EXPECT_EQ(back.to_text(), saved);
+    }
+}
+
 // Windows editors begin a UTF-8 file with a byte order mark: it is no part of line 1, and a save
 // writes it again (once) so that the editor goes on reading the file as UTF-8.
 TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {

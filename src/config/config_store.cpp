@@ -26,6 +26,8 @@ struct ConfigStore::Impl {
     // A file that began with a UTF-8 byte order mark (as Windows editors write it) is saved
     // with one again, so the editor keeps reading it as UTF-8.
     bool byte_order_mark = false;
+    // A file whose lines end in CR LF (as Windows editors write them) is saved so again.
+    bool crlf = false;
 };
 
 namespace {
@@ -134,6 +136,11 @@ void ConfigStore::load_text(std::string_view text, std::string_view name) {
     }
     impl_->trailing_comments = std::move(trailing);
     impl_->byte_order_mark = impl_->byte_order_mark || bom;
+    // The first line end tells how the file's lines end.
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end != std::string_view::npos) {
+        impl_->crlf = text.substr(end, 2) == "\r\n";
+    }
 }
 
 std::string ConfigStore::get(std::string_view section, std::string_view key) const {
@@ -190,7 +197,14 @@ std::string ConfigStore::to_text() const {
     std::string text(impl_->byte_order_mark ? utf8_bom : std::string_view());
     if (impl_->ini.Save(text) < 0) throw ConfigFileError("settings cannot be written as text");
     if (!impl_->trailing_comments.empty()) text += "\n" + impl_->trailing_comments;
-    return text;
+    if (!impl_->crlf) return text;
+    std::string crlf_text;
+    crlf_text.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') crlf_text += '\r';
+        crlf_text += c;
+    }
+    return crlf_text;
 }
 
 void ConfigStore::save(const fs::path& file) const {
