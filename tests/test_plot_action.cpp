@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -561,6 +562,38 @@ class TestPlotAction : public QObject {
         QVERIFY(!fs::exists("output_files"));
         expect_one_dialog("config.txt was not saved and nothing was plotted.",
                           refusals.join('\n').toStdString());
+    }
+
+    // A Depth Chan that names no curve of the log is refused naming the log's depth curve; the
+    // MD of a CSV log stands for the DEPT it becomes.
+    void depth_channel_check() {
+        start_in_demo_copy();
+        const std::string saved = read_file("config.txt");
+        for (const auto& [type, file, depth, refusal] : std::vector<std::array<QString, 4>>{
+                 {"LAS", "demo.las", "NOPE",
+                  "Depth Chan NOPE is no curve of demo.las: name its depth curve (DEPT)"},
+                 {"LAS", "demo.las", "",
+                  "Depth Chan is empty: name the depth curve of demo.las (DEPT)"},
+                 {"CSV", "demo_table.csv", "DEPTH",
+                  "Depth Chan DEPTH is no curve of demo_table.csv: name its depth curve (DEPT)"},
+                 {"CSV", "demo_table.csv", "md", ""}}) {
+            list("type_combo_box")->setCurrentText(type);
+            type_into("input_file_entry", file);
+            type_into("index_chan_entry", depth);
+            set_pdf_opener([](const std::string&) {});
+            const std::string console = click_plot();
+            set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+            if (refusal.isEmpty()) {
+                QCOMPARE(message(), QString("All inputs are valid"));
+                QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
+                continue;
+            }
+            QCOMPARE(message(), refusal);
+            QCOMPARE(console, std::string());
+            QCOMPARE(read_file("config.txt"), saved);
+            expect_one_dialog("config.txt was not saved and nothing was plotted.",
+                              refusal.toStdString());
+        }
     }
 
     void type_not_implemented() {

@@ -285,14 +285,16 @@ class TestWindowAbuse : public QObject {
 
         // The program goes on and says what happened: the outcome of the checks in the message
         // field, then the job's lines on the console; or, for a press refused before the
-        // checks, a console line alone. A .las name for Type CSV is refused by the checks.
+        // checks, a console line alone. A .las name for Type CSV is refused by the checks, and
+        // so is a Depth Chan that names no curve of the log.
         QVERIFY(window() && window()->isVisible());
         const QString message = window()->findChild<QLineEdit*>("msg_entry")->text();
         const bool valid = message == "All inputs are valid";
         if (preset_text == "CSV" && text.toLower().trimmed().endsWith(".las")) {
             QCOMPARE(message, "Input File " + text.trimmed() + " is a LAS log: choose Type LAS");
         }
-        if (message.startsWith("Incorrect Track ") || message.startsWith("Input File ")) {
+        if (message.startsWith("Incorrect Track ") || message.startsWith("Input File ") ||
+            message.startsWith("Depth Chan ")) {
             QVERIFY2(console.empty(), console.c_str());
         } else {
             QVERIFY2(valid || message.isEmpty(), qPrintable(message));

@@ -20,6 +20,7 @@
 #include "failure_dialog.h"
 #include "file_change_dialog.h"
 #include "gui_state.h"
+#include "log_listing.h"
 #include "log_plot.h"
 #include "main_window.h"
 #include "output_names.h"
@@ -143,8 +144,32 @@ bool ends_with_any_case(std::string_view text, std::string_view end) {
     });
 }
 
+// The refusal of a Depth Chan that names no curve of the log (the job would plot against the
+// log's first curve whatever it names); nothing when it names one, or the log can't be listed.
+// An "MD" stands for the "DEPT" that a CSV log's MD column becomes.
+std::optional<std::string> depth_channel_refusal(const std::string& file) {
+    const press::FormField& field = press::form_fields[press::index_chan];
+    const std::string name(without_end_blanks(config.get(field.section, field.key)));
+    const std::vector<CurveHeader> curves = list_log_curves(input_path());
+    if (curves.empty()) return std::nullopt;
+    const QString wanted = to_q(name);
+    for (const CurveHeader& curve : curves) {
+        const QString mnemonic = to_q(curve.mnemonic);
+        if (wanted.compare(mnemonic, Qt::CaseInsensitive) == 0) return std::nullopt;
+        if (wanted.compare("MD", Qt::CaseInsensitive) == 0 && mnemonic == "DEPT") {
+            return std::nullopt;
+        }
+    }
+    const std::string depth = curves.front().mnemonic;
+    if (name.empty())
+        return "Depth Chan is empty: name the depth curve of " + file + " (" + depth + ")";
+    return "Depth Chan " + name + " is no curve of " + file + ": name its depth curve (" + depth +
+           ")";
+}
+
 // Settings that the job would take but plot wrongly or fail on later: depths that would draw the
-// log upside down, an input file whose name says the other Type. Each refusal names the field.
+// log upside down, an input file whose name says the other Type, a Depth Chan that isn't in the
+// log. Each refusal names the field.
 std::vector<std::string> plain_refusals() {
     std::vector<std::string> refusals;
     const std::string type = config.get("INPUT", "type");
@@ -154,12 +179,17 @@ std::vector<std::string> plain_refusals() {
     } else if (type == "LAS" && ends_with_any_case(file, ".csv")) {
         refusals.push_back("Input File " + file + " is a CSV log: choose Type CSV");
     }
+    const bool type_refused = !refusals.empty();
     const std::string min(without_end_blanks(config.get("DEPTHS", "min")));
     const std::string max(without_end_blanks(config.get("DEPTHS", "max")));
     const std::optional<double> top = decimal_number(min), bottom = decimal_number(max);
     if (top && bottom && *top > *bottom) {
         refusals.push_back("Depths: Min " + min + " is above Max " + max +
                            "; the log would be drawn upside down");
+    }
+    // With the wrong Type the log isn't read as the job would read it: that refusal comes first.
+    if (!type_refused) {
+        if (auto refusal = depth_channel_refusal(file)) refusals.push_back(std::move(*refusal));
     }
     return refusals;
 }
