@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -594,6 +596,76 @@ class TestPlotAction : public QObject {
             expect_one_dialog("config.txt was not saved and nothing was plotted.",
                               refusal.toStdString());
         }
+    }
+
+    // The outcome of a plot in the bar below the form, with the desktop's opener (a stand-in
+    // xdg-open on PATH that notes its argument and exits with the status it is given): the
+    // folder and the buttons after a plot; a PDF that the opener found no application for, or
+    // no opener at all, told with the files, never as a plot that failed.
+    void outcome_bar() {
+        start_in_demo_copy();
+        fs::create_directory("bin");
+        write_file("bin/xdg-open",
+                   "#!/bin/sh\necho \"$1\" >> opened.txt\nexit \"$(cat status)\"\n");
+        fs::permissions("bin/xdg-open", fs::perms::owner_all);
+        const std::string path = getenv("PATH");
+        qputenv("PATH", QByteArray((fs::current_path() / "bin").c_str()) + ":" + path.c_str());
+        set_pdf_opener(gui::open_in_viewer);
+        auto* label = window()->findChild<QLabel*>("outcome_label");
+        auto* open_pdf = window()->findChild<QPushButton*>("open_pdf_button");
+        auto* open_folder = window()->findChild<QPushButton*>("open_folder_button");
+        QVERIFY(label && open_pdf && open_folder);
+        QVERIFY(!label->isVisible());
+
+        write_file("status", "0");
+        std::string console = click_plot();
+        QVERIFY2(console.find("Error!") == std::string::npos, console.c_str());
+        QVERIFY2(label->text().startsWith("Plotted demo.las: output_files/"),
+                 qPrintable(label->text()));
+        QVERIFY(label->isVisible() && open_pdf->isVisible() && open_folder->isVisible());
+        QTRY_VERIFY(fs::exists("opened.txt") && read_file("opened.txt").ends_with("\n"));
+        const std::string pdf = read_file("opened.txt");
+        QVERIFY2(pdf.ends_with(".pdf\n") && fs::exists(pdf.substr(0, pdf.size() - 1)), pdf.c_str());
+        QCOMPARE(dialogs.size(), std::size_t{0});
+        auto* warnings = window()->findChild<QPushButton*>("warnings_button");
+        QVERIFY(warnings && !warnings->isVisible());
+
+        // The press's warnings, counted on a button that shows them.
+        type_into("track1_ch2_entry", "NPHI");
+        console = click_plot();
+        QVERIFY(warnings->isVisible());
+        QCOMPARE(warnings->text(), QString("1 Warning"));
+        warnings->click();
+        QMessageBox* shown = nullptr;
+        QTRY_VERIFY((shown = window()->findChild<QMessageBox*>()) != nullptr);
+        QVERIFY2(shown->informativeText().contains("have different units but share one scale"),
+                 qPrintable(shown->informativeText()));
+        shown->close();
+        type_into("track1_ch2_entry", "CGR");
+
+        // An opener that finds no application: told once it has ended.
+        write_file("status", "3");
+        console = click_plot();
+        QVERIFY2(console.find("Error!") == std::string::npos, console.c_str());
+        QTRY_VERIFY(
+            label->text().endsWith("The PDF was not opened: no application to open it was found."));
+        QVERIFY(!open_pdf->isVisible() && open_folder->isVisible());
+        QCOMPARE(dialogs.size(), std::size_t{0});
+
+        // No opener at all: the job's report is as before, the window says what was written.
+        qputenv("PATH", QByteArray((fs::current_path() / "status").c_str()));
+        console = click_plot();
+        QVERIFY2(console.find("in the desktop's PDF viewer") != std::string::npos &&
+                     console.ends_with("Error!\n"),
+                 console.c_str());
+        QVERIFY2(label->text().startsWith("Plotted: ") &&
+                     label->text().endsWith(
+                         ".jpg. The PDF was not opened: no PDF viewer could be started."),
+                 qPrintable(label->text()));
+        QCOMPARE(dialogs.size(), std::size_t{0});
+
+        qputenv("PATH", QByteArray(path.c_str()));
+        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
     }
 
     void type_not_implemented() {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QAccessibleEvent;
+class QVBoxLayout;
 #include <array>
 #include <functional>
 #include <optional>
@@ -71,6 +72,21 @@ void set_up_completion();
 // field, before Qt passes it on to assistive technology (which it does only while one listens).
 // For tests.
 void set_announcements_for_testing(std::function<void(QAccessibleEvent*)> hook);
+
+// The bar below the form that tells the outcome of the last press (outcome_bar.cpp): built into
+// the window's layout, hidden until there is something to tell.
+void build_outcome_bar(QVBoxLayout* whole);
+// "Plotted NAME: FOLDER", with buttons that open the PDF and its folder, and one that shows the
+// press's warnings (their lines as printed) when it had any.
+void tell_plotted(const std::string& input, const std::string& pdf, const std::string& warnings);
+// The files were written but `path` wasn't opened, for the reason `why`: the files named, with
+// the button that opens their folder.
+void tell_opener_failure(const std::string& path, const QString& why);
+// Hides the bar: the press had no plot to tell of.
+void clear_outcome();
+// The PDF last handed to open_in_viewer.
+const std::string& last_opened_pdf();
+void forget_opened_pdf();
 
 // One console line, flushed at once so that it interleaves rightly with the engine's output.
 void console_line(std::string_view text);

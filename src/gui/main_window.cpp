@@ -32,6 +32,7 @@
 
 #include "gui_state.h"
 #include "log_plot.h"
+#include "pdf_opener.h"
 
 namespace gui {
 
@@ -477,6 +478,7 @@ QWidget* build_main_window() {
     whole->addWidget(scroll);
     try {
         build_widgets();
+        build_outcome_bar(whole);
         name_the_fields(form);
         set_gui_vals();
         set_up_completion();
@@ -496,6 +498,8 @@ QWidget* current_window() {
 }
 
 void main_window() {
+    // The plots' PDFs go to the desktop's viewer through the window, which hears of its failure.
+    set_pdf_opener(open_in_viewer);
     QWidget* built = build_main_window();
     keep_frame_on_screen(built);
     built->show();

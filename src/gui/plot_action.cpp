@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <streambuf>
@@ -24,6 +25,7 @@
 #include "log_plot.h"
 #include "main_window.h"
 #include "output_names.h"
+#include "plot_job.h"
 #include "press_form.h"
 
 namespace gui {
@@ -34,8 +36,9 @@ namespace {
 // dialog can show what the console shows without anyone parsing it back.
 class ConsoleCopy : public std::streambuf {
   public:
-    ConsoleCopy() : console_(std::cout.rdbuf(this)) {}
-    ~ConsoleCopy() override { std::cout.rdbuf(console_); }
+    explicit ConsoleCopy(std::ostream& stream = std::cout)
+        : stream_(stream), console_(stream.rdbuf(this)) {}
+    ~ConsoleCopy() override { stream_.rdbuf(console_); }
     ConsoleCopy(const ConsoleCopy&) = delete;
     ConsoleCopy& operator=(const ConsoleCopy&) = delete;
 
@@ -54,6 +57,7 @@ class ConsoleCopy : public std::streambuf {
     int sync() override { return console_->pubsync(); }
 
   private:
+    std::ostream& stream_;
     std::streambuf* console_;
     std::string copy_;
 };
@@ -245,14 +249,35 @@ class InputBlock : public QObject {
 };
 
 // Runs the job for `type` under a busy cursor; the form and Plot take no input until the input
-// queued meanwhile has been dropped.
-bool run_job(const std::string& type) {
+// queued meanwhile has been dropped. A plot is told in the outcome bar with its warnings (the
+// lines the job wrote to standard error); so is a plot whose PDF no viewer could be started
+// for, which counts as plotted here though the job reports its failure.
+// Whether the job failed, in the window's words: a job that failed only in handing its PDF to
+// the viewer has still plotted.
+enum class JobEnd { plotted, failed, not_opened };
+
+JobEnd run_job(const std::string& type) {
+    namespace fs = std::filesystem;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int result = 0;
+    JobEnd end = JobEnd::failed;
     {
         const InputBlock block;
+        const ConsoleCopy warnings(std::cerr);
+        forget_opened_pdf();
         try {
-            result = type == "LAS" ? ftype_las("LAS") : ftype_csv();
+            const PlotOutcome outcome = window_job(type);
+            result = outcome.failed == PlotOutcome::Failed::no ? 0 : 1;
+            if (result == 0) {
+                end = JobEnd::plotted;
+                tell_plotted(std::string(without_end_blanks(config.get("INPUT", "file"))),
+                             outcome.files.pdf, warnings.text());
+            } else if (!last_opened_pdf().empty() && fs::exists(last_opened_pdf())) {
+                end = JobEnd::not_opened;
+                tell_opener_failure(last_opened_pdf(), "no PDF viewer could be started");
+            } else {
+                clear_outcome();
+            }
         } catch (const std::exception& failure) {
             // The job entries catch their own failures; this only keeps one that escapes them from
             // ending the program inside the event loop.
@@ -265,7 +290,7 @@ bool run_job(const std::string& type) {
     }
     QGuiApplication::restoreOverrideCursor();
     if (result == 1) console_line("Error!");
-    return result == 0;
+    return end;
 }
 
 // A setting's text for the question, quoted; a key that isn't there says so.
@@ -339,6 +364,7 @@ bool follow_the_file() {
 void plot_button_clicked() {
     if (!msg_entry) return;  // no window
     if (!follow_the_file()) return;
+    clear_outcome();
     ConsoleCopy console;
     const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
@@ -397,7 +423,9 @@ void plot_button_clicked() {
 
     const std::string type = config.get("INPUT", "type");
     if (press::plotted_type(type)) {
-        if (!run_job(type)) show_failure(input_path() + " could not be plotted.", console);
+        if (run_job(type) == JobEnd::failed) {
+            show_failure(input_path() + " could not be plotted.", console);
+        }
     } else {
         console_line("");
         console_line(press::type_refusal(type));

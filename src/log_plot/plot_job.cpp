@@ -203,3 +203,10 @@ int ftype_csv() {
     print_report(outcome);
     return outcome.failed == PlotOutcome::Failed::no ? 0 : 1;
 }
+
+PlotOutcome window_job(const std::string& type) {
+    PlotOutcome outcome =
+        type == "CSV" ? plot_csv_job(window_context()) : plot_las_job(window_context(), type);
+    print_report(outcome);
+    return outcome;
+}

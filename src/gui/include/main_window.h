@@ -76,6 +76,11 @@ QRect fitted_frame(const QRect& frame, const QMargins& margins, const QRect& ava
 // whole frame inside the screen's available area (fitted_frame). An unframed window is let be.
 void keep_frame_on_screen(QWidget* window);
 
+// The window's PDF opener (main_window sets it): the desktop's opener (xdg-open) started as a
+// child; its failure to open the file, seen later, is told in the bar below the form. Throws
+// std::runtime_error when it can't be started.
+void open_in_viewer(const std::string& absolute_path);
+
 // Enables msg_entry, replaces its text and disables it again.
 void write_message(std::string_view text);
 

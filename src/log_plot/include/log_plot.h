@@ -22,3 +22,8 @@ int ftype_las(const std::string& type);
 // Converts the CSV input named by the settings into a LAS file beside it, then plots that.
 // Returns 0, or 1 after the failure has been reported on standard output.
 int ftype_csv();
+
+struct PlotOutcome;
+// The job of ftype_las ("LAS") or ftype_csv ("CSV") with its report printed as they print it,
+// and its outcome: the files written, or the failure.
+PlotOutcome window_job(const std::string& type);
