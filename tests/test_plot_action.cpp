@@ -304,7 +304,11 @@ class TestPlotAction : public QObject {
         // The job fails: there is no input log.
         QVERIFY2(console.ends_with("\nError!\n"), console.c_str());
         QCOMPARE(message(), QString("All inputs are valid"));
-        expect_one_dialog("input_files/Missing.las could not be plotted.", console);
+        expect_one_dialog(
+            "Input File: Missing.las is not in the input folder; the field proposes "
+            "the logs there as you type\ninput_files/Missing.las could not be "
+            "plotted.",
+            console);
     }
 
     // What the user adds to config.txt by hand while the window is open, where the form has
@@ -688,7 +692,39 @@ class TestPlotAction : public QObject {
         QCOMPARE(message(), QString("All inputs are valid"));
         QCOMPARE(saved_keys("DEPTHS").front().second, std::string("top"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        expect_one_dialog("input_files/missing.las could not be plotted.", console);
+        expect_one_dialog(
+            "Depths Min: 'top' is not a number\ninput_files/missing.las could not be plotted.",
+            console);
+        QTRY_COMPARE(window()->focusWidget(), field("depths_min_entry"));
+    }
+
+    // The job's failures in the form's words, leading the dialog, the field that caused each
+    // one focused; the console's report stays the job's own.
+    void failures_in_the_forms_words() {
+        start_in_demo_copy();
+        for (const auto& [name, text, sentence] : std::vector<std::array<QString, 3>>{
+                 {"depths_min_entry", "0,5",
+                  "Depths Min: '0,5' is not a number; write it with a point: 0.5"},
+                 {"track1_ch1_entry", "GRX",
+                  "Track 1 Channel 1: GRX is no curve of demo.las; the field proposes the log's "
+                  "curves as you type"},
+                 {"input_file_entry", "nope.las",
+                  "Input File: nope.las is not in the input folder; the field proposes the logs "
+                  "there as you type"}}) {
+            const QString before = field(qPrintable(name))->text();
+            type_into(qPrintable(name), text);
+            const std::string console = click_plot();
+            QVERIFY2(console.starts_with("Config File Error !\n"), console.c_str());
+            QCOMPARE(dialogs.size(), std::size_t{1});
+            QCOMPARE(dialogs[0].text,
+                     sentence.toStdString() + "\ninput_files/" +
+                         (name == "input_file_entry" ? text : QString("demo.las")).toStdString() +
+                         " could not be plotted.");
+            // The window's focus: the window itself may be inactive once a completion popup went.
+            QTRY_COMPARE(window()->focusWidget(), field(qPrintable(name)));
+            dialogs.clear();
+            type_into(qPrintable(name), before);
+        }
     }
 
     // A PDF viewer that can't be started fails the job like any other failure of it.
@@ -749,7 +785,11 @@ class TestPlotAction : public QObject {
         set_raw_write_for_testing(nullptr);
         const std::string plotted = click_plot();
         QCOMPARE(saved_keys("TRACK1")[3].second, std::string("CHANGED"));
-        expect_one_dialog("input_files/missing.las could not be plotted.", plotted);
+        expect_one_dialog(
+            "Input File: missing.las is not in the input folder; the field proposes "
+            "the logs there as you type\ninput_files/missing.las could not be "
+            "plotted.",
+            plotted);
     }
 
     // A config.txt with a second name is rewritten in place: a disk without room for the new

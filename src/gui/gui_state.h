@@ -88,6 +88,22 @@ void clear_outcome();
 const std::string& last_opened_pdf();
 void forget_opened_pdf();
 
+// The text without blanks and tabs at its ends.
+std::string_view without_end_blanks(std::string_view text);
+// A number as the job reads a depth or a scale limit: the whole text one decimal number ("1e3",
+// "-.5"), blanks around it allowed; nullopt for any other text, which the job itself refuses.
+std::optional<double> decimal_number(std::string_view text);
+
+// A plot job's failure (its report's argument text) in the form's words: the field that caused
+// it, by its label, and what to do. Nothing for a failure that no field explains.
+struct FailureWords {
+    std::string sentence;
+    QWidget* field = nullptr;
+};
+std::optional<FailureWords> failure_in_words(const std::string& failure,
+                                             const std::string& input_file,
+                                             const std::string& input_path);
+
 // One console line, flushed at once so that it interleaves rightly with the engine's output.
 void console_line(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <exception>
@@ -29,6 +30,41 @@
 #include "press_form.h"
 
 namespace gui {
+
+std::string_view without_end_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A number as the job reads a depth: the whole text one decimal number ("1e3", "-.5"), blanks
+// around it allowed; nullopt for any other text, which the job itself refuses.
+std::optional<double> decimal_number(std::string_view text) {
+    text = without_end_blanks(text);
+    if (text.empty()) return std::nullopt;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0, digits = 0;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    while (i < text.size() && digit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && digit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < text.size() && digit(text[i])) ++i, ++exponent;
+        if (exponent == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no '+'
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
 
 namespace {
 
@@ -102,41 +138,6 @@ bool scales_valid() {
     const std::vector<std::string> refusals = press::scale_refusals(config);
     for (const std::string& refusal : refusals) write_message(refusal);
     return refusals.empty();
-}
-
-std::string_view without_end_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A number as the job reads a depth: the whole text one decimal number ("1e3", "-.5"), blanks
-// around it allowed; nullopt for any other text, which the job itself refuses.
-std::optional<double> decimal_number(std::string_view text) {
-    text = without_end_blanks(text);
-    if (text.empty()) return std::nullopt;
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    std::size_t i = 0, digits = 0;
-    if (text[i] == '+' || text[i] == '-') ++i;
-    while (i < text.size() && digit(text[i])) ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && digit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        std::size_t exponent = 0;
-        while (i < text.size() && digit(text[i])) ++i, ++exponent;
-        if (exponent == 0) return std::nullopt;
-    }
-    if (i != text.size()) return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no '+'
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 bool ends_with_any_case(std::string_view text, std::string_view end) {
@@ -256,11 +257,18 @@ class InputBlock : public QObject {
 // the viewer has still plotted.
 enum class JobEnd { plotted, failed, not_opened };
 
-JobEnd run_job(const std::string& type) {
+// How the job ended, and its failure's text when it failed.
+struct JobResult {
+    JobEnd end = JobEnd::failed;
+    std::string failure;
+};
+
+JobResult run_job(const std::string& type) {
     namespace fs = std::filesystem;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int result = 0;
-    JobEnd end = JobEnd::failed;
+    JobResult job;
+    JobEnd& end = job.end;
     {
         const InputBlock block;
         const ConsoleCopy warnings(std::cerr);
@@ -268,6 +276,7 @@ JobEnd run_job(const std::string& type) {
         try {
             const PlotOutcome outcome = window_job(type);
             result = outcome.failed == PlotOutcome::Failed::no ? 0 : 1;
+            job.failure = outcome.failure;
             if (result == 0) {
                 end = JobEnd::plotted;
                 tell_plotted(std::string(without_end_blanks(config.get("INPUT", "file"))),
@@ -290,7 +299,7 @@ JobEnd run_job(const std::string& type) {
     }
     QGuiApplication::restoreOverrideCursor();
     if (result == 1) console_line("Error!");
-    return end;
+    return job;
 }
 
 // A setting's text for the question, quoted; a key that isn't there says so.
@@ -423,8 +432,22 @@ void plot_button_clicked() {
 
     const std::string type = config.get("INPUT", "type");
     if (press::plotted_type(type)) {
-        if (run_job(type) == JobEnd::failed) {
-            show_failure(input_path() + " could not be plotted.", console);
+        const JobResult job = run_job(type);
+        if (job.end == JobEnd::failed) {
+            const std::string file(without_end_blanks(config.get("INPUT", "file")));
+            const auto words = failure_in_words(job.failure, file, input_path());
+            // The field that caused it takes the focus, and keeps it once the dialog is closed:
+            // set after the click that pressed Plot has been handled whole.
+            if (words && words->field) {
+                QTimer::singleShot(0, words->field, [field = QPointer<QWidget>(words->field)] {
+                    if (!field) return;
+                    field->setFocus(Qt::OtherFocusReason);
+                    if (auto* line = qobject_cast<QLineEdit*>(field.data())) line->selectAll();
+                });
+            }
+            show_failure((words ? words->sentence + "\n" : std::string()) + input_path() +
+                             " could not be plotted.",
+                         console);
         }
     } else {
         console_line("");
