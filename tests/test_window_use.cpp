@@ -359,12 +359,16 @@ class TestWindowUse : public QObject {
         QPointer<QMessageBox> dialog =
             qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QCOMPARE(dialog->parentWidget(), window());
-        QVERIFY2(dialog->text().startsWith("input_files/missing.las could not be plotted.\n\n"
+        QVERIFY2(dialog->text().startsWith("Input File: missing.las is not in the input folder; "
+                                           "the field proposes the logs there as you type\n"
+                                           "input_files/missing.las could not be plotted.\n\n"
                                            "Config File Error !"),
                  qPrintable(dialog->text()));
         QVERIFY(dialog->text().endsWith("\nError!"));
         QTest::keyClick(inside(dialog), Qt::Key_Return);
         QTRY_VERIFY(!dialog);
+        // The field that the failure names has the focus once the dialog is closed.
+        QTRY_COMPARE(window()->focusWidget(), input);
         QCOMPARE(widget<QLineEdit>("msg_entry")->text(), QString("All inputs are valid"));
 
         input->setText("demo.las");
