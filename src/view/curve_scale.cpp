@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "curve_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "view_choice.h"
+
+namespace view {
+
+namespace {
+
+bool read_number(const std::string& text, double& value) {
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        return used > 0 && std::isfinite(value);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+double nice_step(double span) {
+    const double rough = span / 10.0;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0}) {
+        if (m * power >= rough) return m * power;
+    }
+    return 10.0 * power;
+}
+
+ViewScale auto_scale(std::span<const double> values, bool log_scale) {
+    std::vector<double> samples;
+    samples.reserve(values.size());
+    for (double v : values) {
+        if (std::isfinite(v) && (!log_scale || v > 0.0)) samples.push_back(v);
+    }
+    ViewScale scale;
+    scale.log_scale = log_scale;
+    scale.clamped = true;
+    if (samples.empty()) {
+        scale.left = log_scale ? 0.1 : 0.0;
+        scale.right = log_scale ? 1000.0 : 1.0;
+        return scale;
+    }
+    auto at = [&](double q) {
+        const std::size_t k = std::size_t(q * double(samples.size() - 1));
+        std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(k), samples.end());
+        return samples[k];
+    };
+    double low = at(0.005), high = at(0.995);
+    if (log_scale) {
+        low = std::pow(10.0, std::floor(std::log10(low)));
+        high = std::pow(10.0, std::ceil(std::log10(high)));
+        if (high <= low) high = low * 10.0;
+    } else {
+        if (high - low <= std::abs(high) * 1e-9) {
+            const double half = std::max(std::abs(high) * 0.1, 1.0);
+            low -= half;
+            high += half;
+        }
+        const double step = nice_step(high - low);
+        low = std::floor(low / step) * step;
+        high = std::ceil(high / step) * step;
+    }
+    scale.left = low;
+    scale.right = high;
+    return scale;
+}
+
+}  // namespace
+
+ViewScale scale_of_curve(const TrackChoice& track, std::span<const double> values) {
+    const bool log_scale = track.scale == "log";
+    ViewScale scale;
+    scale.log_scale = log_scale;
+    if (track.type == "res") {
+        scale.left = 0.2;
+        scale.right = 2000.0;
+        return scale;
+    }
+    if (track.type == "gamma" && !log_scale) {
+        scale.left = 0.0;
+        scale.right = 200.0;
+        return scale;
+    }
+    double low = 0.0, high = 0.0;
+    if (track.type == "user" && read_number(track.usermin, low) &&
+        read_number(track.usermax, high) && low != high && (!log_scale || (low > 0 && high > 0))) {
+        scale.left = low;
+        scale.right = high;
+        return scale;
+    }
+    return auto_scale(values, log_scale);
+}
+
+double across(const ViewScale& scale, double value) {
+    if (std::isnan(value)) return value;
+    double x = 0.0;
+    if (scale.log_scale) {
+        x = value > 0.0 ? (std::log10(value) - std::log10(scale.left)) /
+                              (std::log10(scale.right) - std::log10(scale.left))
+                        : -1.0;
+    } else {
+        x = (value - scale.left) / (scale.right - scale.left);
+    }
+    return scale.clamped ? std::clamp(x, 0.0, 1.0) : x;
+}
+
+}  // namespace view
