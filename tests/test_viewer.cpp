@@ -20,8 +20,10 @@
 #include "config_store.h"
 #include "depth_window.h"
 #include "las.h"
+#include "line_levels.h"
 #include "log_canvas.h"
 #include "plot_job.h"
+#include "reduced_line.h"
 #include "test_support.h"
 #include "view_choice.h"
 #include "viewer_window.h"
@@ -156,6 +158,61 @@ class TestViewer : public QObject {
                 << QString::fromStdString(t.scale) << QString::fromStdString(t.type);
         }
         QCOMPARE(got, expected);
+    }
+
+    // The line drawn from the levels shows every row's extremes of the line through all samples
+    // (within a row either side, where a level's rows straddle the screen's), with spikes and
+    // gaps, and stays within a few points a row.
+    void levels_keep_each_rows_extremes_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::newRow("whole log: the coarsest level") << 0.0 << 1000000.0;
+        QTest::newRow("a third: the finer level") << 250000.0 << 583333.0;
+        QTest::newRow("a narrow window: the samples") << 5000.0 << 5500.0;
+    }
+    void levels_keep_each_rows_extremes() {
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        constexpr int rows = 600;
+        std::vector<double> depth(1000000), values(1000000);
+        std::uint64_t state = 88172645463325252ULL;
+        for (std::size_t i = 0; i < depth.size(); ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            depth[i] = double(i);
+            values[i] = double(state % 1000) / 10.0;
+            if (i % 100003 == 0) values[i] = 500.0 + double(i % 7);  // lone spikes
+            if (i >= 450000 && i < 450400) values[i] = NAN;          // a gap
+        }
+        const view::LineLevels levels(depth, values, {0.0, 999999.0});
+        const ReducedLine shown = levels.line({top, bottom}, rows);
+        const ReducedLine all = reduced_line(depth, values, top, bottom, rows);
+        QVERIFY(shown.depth.size() <= std::size_t(5 * rows + 10));
+        auto row_of = [&](double d) { return int((d - top) / (bottom - top) * rows); };
+        std::vector<double> low(rows + 2, INFINITY), high(rows + 2, -INFINITY);
+        bool broken_in_gap = false;
+        for (std::size_t i = 0; i < shown.depth.size(); ++i) {
+            if (std::isnan(shown.value[i])) {
+                broken_in_gap = broken_in_gap || (i > 0 && shown.depth[i - 1] < 450400.0);
+                continue;
+            }
+            const int r = row_of(shown.depth[i]);
+            if (r < 0 || r >= rows) continue;
+            QVERIFY(shown.depth[i] < 450000.0 || shown.depth[i] >= 450400.0);
+            low[r + 1] = std::min(low[r + 1], shown.value[i]);
+            high[r + 1] = std::max(high[r + 1], shown.value[i]);
+        }
+        for (std::size_t i = 0; i < all.depth.size(); ++i) {
+            if (std::isnan(all.value[i])) continue;
+            const int r = row_of(all.depth[i]);
+            if (r < 0 || r >= rows) continue;
+            const double near_low = std::min({low[r], low[r + 1], low[r + 2]});
+            const double near_high = std::max({high[r], high[r + 1], high[r + 2]});
+            QVERIFY2(near_low <= all.value[i] && all.value[i] <= near_high,
+                     qPrintable(QStringLiteral("row %1 depth %2").arg(r).arg(all.depth[i])));
+        }
+        if (top < 450000.0 && 450400.0 < bottom) QVERIFY(broken_in_gap);
     }
 
     void readout_gives_the_logs_values_data() {

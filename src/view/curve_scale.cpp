@@ -31,10 +31,19 @@ double nice_step(double span) {
 }
 
 ViewScale auto_scale(std::span<const double> values, bool log_scale) {
+    // The percentiles of an even sample of at most some 65,000 values: the ends are rounded
+    // outward to round numbers anyway, and a million-row curve is scaled in a few milliseconds.
+    const std::size_t stride = std::max<std::size_t>(1, values.size() / 65536);
     std::vector<double> samples;
-    samples.reserve(values.size());
-    for (double v : values) {
+    samples.reserve(values.size() / stride + 1);
+    for (std::size_t i = 0; i < values.size(); i += stride) {
+        const double v = values[i];
         if (std::isfinite(v) && (!log_scale || v > 0.0)) samples.push_back(v);
+    }
+    if (samples.empty()) {  // a sparse curve whose samples the stride passed over
+        for (double v : values) {
+            if (std::isfinite(v) && (!log_scale || v > 0.0)) samples.push_back(v);
+        }
     }
     ViewScale scale;
     scale.log_scale = log_scale;

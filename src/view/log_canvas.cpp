@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "las.h"
-#include "readout.h"
-#include "reduced_line.h"
 
 namespace view {
 
@@ -183,6 +182,21 @@ void LogCanvas::rebuild_curves() {
             style_value_axis(*rects_[t]->axis(QCPAxis::atBottom), drawn_[t].front().scale);
         }
     }
+    // Each curve's levels cost a pass over its samples, some 25 ms for a million rows: the
+    // curves are passed over at once, on threads of their own.
+    std::vector<std::future<LineLevels>> built;
+    for (const auto& track : drawn_) {
+        for (const Drawn& d : track) {
+            const std::vector<double>& values = log_->curve(d.mnemonic).values;
+            built.push_back(std::async(std::launch::async, [this, &values] {
+                return LineLevels(log_->index().values, values, extent_);
+            }));
+        }
+    }
+    std::size_t next = 0;
+    for (auto& track : drawn_) {
+        for (Drawn& d : track) d.levels = built[next++].get();
+    }
 }
 
 void LogCanvas::rebuild_tops() {
@@ -235,19 +249,10 @@ void LogCanvas::update_lines() {
     for (QCPAxisRect* rect : rects_)
         rect->axis(QCPAxis::atLeft)->setRange(window_.top, window_.bottom);
     if (log_ == nullptr) return;
-    const std::vector<double>& depth = log_->index().values;
-    // Only the samples of the window (and one beyond each end) go to the reduction: a step
-    // through a million-row log then costs what the window holds, not what the log holds.
-    const SampleRange range = samples_between(depth, window_.top, window_.bottom);
-    const std::span<const double> depth_part(depth.data() + range.first, range.end - range.first);
     const int rows = std::max(50, track_height());
     for (auto& track : drawn_) {
         for (Drawn& d : track) {
-            const std::vector<double>& values = log_->curve(d.mnemonic).values;
-            const std::span<const double> value_part(values.data() + range.first,
-                                                     range.end - range.first);
-            const ReducedLine line =
-                reduced_line(depth_part, value_part, window_.top, window_.bottom, rows);
+            const ReducedLine line = d.levels.line(window_, rows);
             QVector<QCPCurveData> points;
             points.reserve(qsizetype(line.depth.size()));
             for (std::size_t i = 0; i < line.depth.size(); ++i) {

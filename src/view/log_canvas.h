@@ -13,6 +13,7 @@
 #include "curve_scale.h"
 #include "depth_window.h"
 #include "figure_of_log.h"
+#include "line_levels.h"
 #include "view_choice.h"
 
 namespace las {
@@ -58,6 +59,7 @@ class LogCanvas : public QCustomPlot {
     struct Drawn {
         std::string mnemonic;
         ViewScale scale;
+        LineLevels levels;
         QCPCurve* curve = nullptr;
     };
     void build_layout();
