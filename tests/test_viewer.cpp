@@ -7,10 +7,13 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
@@ -410,6 +413,57 @@ class TestViewer : public QObject {
         QVERIFY(window->header_text().contains(QStringLiteral("Viewer Test 2")));
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("other.las")));
         QCOMPARE(window->canvas()->window().top, 1000.0);
+    }
+
+    void a_dropped_file_opens_and_is_remembered() {
+        auto window = open_window();
+        QVERIFY(window);
+        const QString other = folder_.filePath(QStringLiteral("dropped.las"));
+        std::string text = fixture_las();
+        text.replace(text.find("Viewer Test 1"), 13, "Viewer Test 3");
+        write_file(other.toStdString(), text);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        const QPointF at(window->width() / 2.0, window->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        QVERIFY(window->header_text().contains(QStringLiteral("Viewer Test 3")));
+        // The newest first, once each, across windows and runs.
+        const QStringList recent = QSettings().value(QStringLiteral("recent_files")).toStringList();
+        QCOMPARE(recent.value(0), QFileInfo(other).absoluteFilePath());
+        QCOMPARE(recent.count(QFileInfo(las_path_).absoluteFilePath()), 1);
+        QFile::remove(other);
+    }
+
+    // A log recorded upward: its index falls. The window, the lines and the readout work as
+    // for a log recorded downward.
+    void a_falling_index_reads_and_scrolls() {
+        std::string text = fixture_las();
+        const std::size_t data = text.find("~A\n") + 3;
+        std::vector<std::string> rows;
+        for (std::size_t at = data; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            rows.push_back(text.substr(at, end - at + 1));
+            at = end + 1;
+        }
+        text.resize(data);
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) text += *it;
+        const QString path = folder_.filePath(QStringLiteral("upward.las"));
+        write_file(path.toStdString(), text);
+        view::ViewerWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY2(window.open_file(path), qPrintable(window.message()));
+        window.canvas()->set_window({1020.0, 1040.0});
+        send_wheel(window.canvas(), -120, Qt::NoModifier);
+        QCOMPARE(window.canvas()->window().top, 1022.0);
+        window.canvas()->draw_now();
+        window.show_values_at(1050.2);
+        QCOMPARE(readout_rows(window).value(1), (QStringList{"GR", "70", "GAPI"}));
+        QFile::remove(path);
     }
 
     void config_gives_the_start_and_takes_the_view() {
