@@ -518,9 +518,41 @@ class TestViewer : public QObject {
         QFile::remove(QStringLiteral("input_files/tops.csv"));
     }
 
-    void export_writes_the_plots_sizes() {
+    void the_classic_look_shares_a_tracks_scale() {
         auto window = open_window();
         QVERIFY(window);
+        auto ends = [&](int track) {
+            QList<QPair<double, double>> out;
+            for (const view::ViewScale& s : window->canvas()->track_scales(track)) {
+                out.append({s.left, s.right});
+            }
+            return out;
+        };
+        // Track 1 is automatic: GR (20 to 119) and CALI (8 to 8.4), each on its own scale.
+        QCOMPARE(ends(0), (QList<QPair<double, double>>{{20.0, 120.0}, {8.0, 8.4}}));
+        window->classic_figure_action()->trigger();
+        QCOMPARE(ends(0), (QList<QPair<double, double>>{{8.0, 120.0}, {8.0, 120.0}}));
+        QCOMPARE(ends(1), (QList<QPair<double, double>>{{0.2, 2000.0}, {0.2, 2000.0}}));
+        window->classic_figure_action()->trigger();
+        QCOMPARE(ends(0).value(1), (QPair<double, double>{8.0, 8.4}));
+    }
+
+    void export_writes_the_plots_sizes_data() {
+        QTest::addColumn<bool>("classic");
+        QTest::newRow("header style") << false;
+        QTest::newRow("classic figure") << true;
+    }
+    void export_writes_the_plots_sizes() {
+        QFETCH(bool, classic);
+        auto window = open_window();
+        QVERIFY(window);
+        window->classic_figure_action()->setChecked(classic);
+        write_file("ornel.png", "");  // a logo that can't be read is named, not drawn
+        const QString refused = folder_.filePath(QStringLiteral("refused"));
+        QVERIFY(!window->export_view(refused));
+        QVERIFY2(window->message().contains(QStringLiteral("ornel.png")),
+                 qPrintable(window->message()));
+        QFile::remove(QStringLiteral("ornel.png"));
         const QString base = folder_.filePath(QStringLiteral("view"));
         QVERIFY2(window->export_view(base), qPrintable(window->message()));
         const QImage jpeg(base + ".jpg");

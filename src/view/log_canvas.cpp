@@ -139,6 +139,12 @@ void LogCanvas::set_tracks(const std::array<TrackChoice, 2>& tracks) {
     replot(rpQueuedReplot);
 }
 
+void LogCanvas::set_shared_scales(bool shared) {
+    if (shared == shared_scales_) return;
+    shared_scales_ = shared;
+    set_tracks(tracks_);
+}
+
 void LogCanvas::set_tops(std::vector<LogTop> tops) {
     tops_ = std::move(tops);
     rebuild_tops();
@@ -166,17 +172,29 @@ void LogCanvas::rebuild_curves() {
             d.scale = scale_of_curve(track, curve.values);
             QCPAxisRect* rect = rects_[t];
             d.curve = new QCPCurve(rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atBottom));
-            d.curve->setPen(QPen(curve_colours[t][c], 1.0));
+            d.curve->setPen(QPen(curve_colours[t][drawn_[t].size()], 1.0));
             d.curve->setName(QString::fromStdString(curve.mnemonic));
-            const auto& row = header_[t][drawn_[t].size()];
+            drawn_[t].push_back(d);
+        }
+        std::vector<Drawn>& drawn = drawn_[t];
+        if (shared_scales_ && drawn.size() == 2 && drawn[0].scale.clamped &&
+            drawn[1].scale.clamped) {
+            // Automatic ranges: the one scale spans both curves' (the fixed ones are alike).
+            ViewScale& a = drawn[0].scale;
+            a.left = std::min(a.left, drawn[1].scale.left);
+            a.right = std::max(a.right, drawn[1].scale.right);
+            drawn[1].scale = a;
+        }
+        for (std::size_t c = 0; c < drawn.size(); ++c) {
+            const las::Curve& curve = log_->curve(drawn[c].mnemonic);
+            const auto& row = header_[t][c];
             QString name = QString::fromStdString(curve.mnemonic);
             if (!curve.unit.empty())
                 name += QStringLiteral(" (%1)").arg(QString::fromStdString(curve.unit));
-            row[0]->setText(number_text(d.scale.left));
+            row[0]->setText(number_text(drawn[c].scale.left));
             row[1]->setText(name);
-            row[2]->setText(number_text(d.scale.right));
+            row[2]->setText(number_text(drawn[c].scale.right));
             for (QCPTextElement* text : row) text->setTextColor(curve_colours[t][c]);
-            drawn_[t].push_back(d);
         }
         if (!drawn_[t].empty()) {
             style_value_axis(*rects_[t]->axis(QCPAxis::atBottom), drawn_[t].front().scale);
@@ -235,6 +253,12 @@ void LogCanvas::rebuild_tops() {
 int LogCanvas::track_height() const {
     const int h = rects_[0]->rect().height();
     return h > 0 ? h : std::max(1, height() - 60);
+}
+
+std::vector<ViewScale> LogCanvas::track_scales(int track) const {
+    std::vector<ViewScale> scales;
+    for (const Drawn& d : drawn_.at(std::size_t(track))) scales.push_back(d.scale);
+    return scales;
 }
 
 std::vector<std::string> LogCanvas::drawn_curves() const {

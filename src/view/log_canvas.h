@@ -30,6 +30,9 @@ class LogCanvas : public QCustomPlot {
     // The log drawn (not owned; it outlives its showing) and the unit of its depth index.
     void set_log(const las::LasLog* log);
     void set_tracks(const std::array<TrackChoice, 2>& tracks);
+    // The classic figure's look: both curves of a track on one scale, which spans both. Else the
+    // header style's, each curve on its own scale.
+    void set_shared_scales(bool shared);
     void set_tops(std::vector<LogTop> tops);
     void set_window(DepthWindow window);
 
@@ -37,6 +40,8 @@ class LogCanvas : public QCustomPlot {
     const DepthExtent& extent() const { return extent_; }
     // The height of the tracks in pixels, for the depth scales.
     int track_height() const;
+    // The scales of the curves drawn in track 0 or 1, chan1's first.
+    std::vector<ViewScale> track_scales(int track) const;
     // The mnemonics drawn, track 1's first.
     std::vector<std::string> drawn_curves() const;
 
@@ -71,6 +76,7 @@ class LogCanvas : public QCustomPlot {
 
     const las::LasLog* log_ = nullptr;
     std::array<TrackChoice, 2> tracks_;
+    bool shared_scales_ = false;
     std::vector<LogTop> tops_;
     std::array<QCPAxisRect*, 2> rects_{};
     std::array<std::array<std::array<QCPTextElement*, 3>, 2>, 2> header_{};

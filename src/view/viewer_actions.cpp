@@ -57,8 +57,12 @@ void ViewerWindow::build_menus() {
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* figure = menuBar()->addMenu(tr("&Figure"));
-    classic_action_ = figure->addAction(tr("Export the &Classic Figure"));
+    classic_action_ = figure->addAction(tr("&Classic Figure"));
     classic_action_->setCheckable(true);
+    connect(classic_action_, &QAction::toggled, this, [this](bool classic) {
+        choice_->style = classic ? FigureStyle::classic : FigureStyle::header;
+        canvas_->set_shared_scales(classic);
+    });
 }
 
 QWidget* ViewerWindow::build_track_pickers() {
@@ -191,7 +195,7 @@ bool ViewerWindow::export_view(const QString& base) {
     }
     figure.depth_min = canvas_->window().top;
     figure.depth_max = canvas_->window().bottom;
-    figure.figure.style = classic_action_->isChecked() ? FigureStyle::classic : FigureStyle::header;
+    figure.figure.style = choice_->style;
     figure.figure.tops = choice_->tops_file;
     figure.log_file = loaded_->path;
     // The logo of the folder, as the plot takes it; a folder without one gets a blank one.

@@ -2,6 +2,7 @@
 // The window: its widgets, opening a log, the readout and the depth window's controls.
 #include "viewer_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -163,6 +165,11 @@ bool ViewerWindow::open_file(const QString& path) {
     canvas_->set_log(&loaded->log);
     loaded_ = std::move(loaded);
     *choice_ = choice;
+    {
+        const QSignalBlocker quiet(classic_action_);
+        classic_action_->setChecked(choice_->style == FigureStyle::classic);
+    }
+    canvas_->set_shared_scales(choice_->style == FigureStyle::classic);
     canvas_->set_tracks(choice_->tracks);
     load_tops();
     fill_track_pickers();

@@ -48,6 +48,8 @@ class ViewerWindow : public QMainWindow {
     QComboBox* scale_list() const { return scale_combo_box_; }
     QLineEdit* depth_box() const { return depth_entry_; }
     QListWidget* tops_list() const { return tops_list_; }
+    // Figure > Classic Figure: the classic figure's look, live and exported.
+    QAction* classic_figure_action() const { return classic_action_; }
 
   protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
