@@ -366,6 +366,7 @@ class TestViewer : public QObject {
             << "words.las" << QByteArray("just some words\n") << "words.las";
         QTest::newRow("LiDAR bytes") << "cloud.las" << QByteArray("LASF\0\1\2\3", 8) << "cloud.las";
         QTest::newRow("CSV without units") << "one.csv" << QByteArray("DEPT,GR\n") << "one.csv";
+        QTest::newRow("a folder") << "folder.las" << QByteArray() << "folder.las";
         QTest::newRow("CSV without depth")
             << "nodepth.csv" << QByteArray("A,B\nm,u\n1,2\n") << "nodepth.csv";
     }
@@ -376,6 +377,7 @@ class TestViewer : public QObject {
         auto window = open_window();
         QVERIFY(window);
         const QString path = folder_.filePath(name);
+        if (name == QStringLiteral("folder.las")) QDir(folder_.path()).mkdir(name);
         if (!content.isEmpty()) write_file(path.toStdString(), content.toStdString());
         QVERIFY(!window->open_file(path));
         QVERIFY2(window->message().contains(said), qPrintable(window->message()));
@@ -383,6 +385,7 @@ class TestViewer : public QObject {
         QCOMPARE(window->canvas()->window().top, 1020.0);
         QVERIFY(window->header_text().contains(QStringLiteral("Viewer Test 1")));
         QFile::remove(path);
+        QDir(folder_.path()).rmdir(name);
     }
 
     void a_csv_log_is_read_in_memory() {
@@ -535,6 +538,23 @@ class TestViewer : public QObject {
         QCOMPARE(ends(1), (QList<QPair<double, double>>{{0.2, 2000.0}, {0.2, 2000.0}}));
         window->classic_figure_action()->trigger();
         QCOMPARE(ends(0).value(1), (QPair<double, double>{8.0, 8.4}));
+    }
+
+    void a_las3_logs_own_tops_are_listed() {
+        const QString path = folder_.filePath(QStringLiteral("v3.las"));
+        write_file(path.toStdString(),
+                   "~Version\n VERS. 3.0 :\n WRAP. NO :\n DLM. SPACE :\n~Well\n NULL. -999.25 :\n"
+                   "~Log_Definition\n DEPT.M :\n GR.GAPI :\n~Log_Data | Log_Definition\n"
+                   "1000 10\n1001 20\n1002 30\n"
+                   "~Tops_Definition\n TOPN. : Top Name {S}\n TOPT.M : Top Depth {F}\n"
+                   "~Tops_Data | Tops_Definition\n\"Basal Quartz\" 1000.5\nViking 10x\n"
+                   "Colony 1001.5\n");
+        view::ViewerWindow window;
+        QVERIFY2(window.open_file(path), qPrintable(window.message()));
+        QCOMPARE(window.tops_list()->count(), 2);
+        QVERIFY(window.tops_list()->item(0)->text().contains(QStringLiteral("Basal Quartz")));
+        QVERIFY(window.header_text().contains(QStringLiteral("v3.las: line 19")));
+        QFile::remove(path);
     }
 
     void export_writes_the_plots_sizes_data() {
