@@ -557,6 +557,21 @@ class TestViewer : public QObject {
         QFile::remove(path);
     }
 
+    void export_into_output_files() {
+        auto window = open_window();
+        QVERIFY(window);
+        QVERIFY2(window->export_to_output_folder(), qPrintable(window->message()));
+        const QStringList folders =
+            QDir(QStringLiteral("output_files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        const QDir stamp(QStringLiteral("output_files/") + folders[0]);
+        QCOMPARE(stamp.entryList(QDir::Files),
+                 (QStringList{"well_summary.jpg", "well_summary.pdf"}));
+        QCOMPARE(QImage(stamp.filePath(QStringLiteral("well_summary.jpg"))).size(),
+                 QSize(2400, 1600));
+        QDir(QStringLiteral("output_files")).removeRecursively();
+    }
+
     void export_writes_the_plots_sizes_data() {
         QTest::addColumn<bool>("classic");
         QTest::newRow("header style") << false;

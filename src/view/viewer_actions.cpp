@@ -227,16 +227,19 @@ void ViewerWindow::export_dialog() {
     export_view(path);
 }
 
-void ViewerWindow::export_to_output_folder() {
-    if (!loaded_) return;
+bool ViewerWindow::export_to_output_folder() {
+    if (!loaded_) return false;
     try {
-        const std::string name = std::filesystem::path(loaded_->path).filename().string();
+        std::string name = std::filesystem::path(loaded_->path).filename().string();
+        // A CSV log's files are named as the plot names those of its LAS conversion.
+        if (loaded_->from_csv) name = replace_all(name, ".csv", ".las");
         const ClaimedFiles claimed = claim_figure_files(output_base(press::output_folder, name));
         QString base = QString::fromStdString(claimed.files.jpg);
         base.chop(4);  // the claim holds "<base>.jpg" and "<base>.pdf"
-        export_view(base);
+        return export_view(base);
     } catch (const std::exception& failure) {
         show_message(tr("Export failed: %1").arg(QString::fromUtf8(failure.what())), true);
+        return false;
     }
 }
 

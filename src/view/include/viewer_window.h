@@ -35,6 +35,9 @@ class ViewerWindow : public QMainWindow {
     // Writes the current view's figure as the plot draws it: `base`.jpg and `base`.pdf. Returns
     // false after showing why in the message line.
     bool export_view(const QString& base);
+    // The same into a new time-stamped folder of output_files/, the files named as the plot
+    // names them (output_files/<stamp>/<log>_summary.jpg and .pdf).
+    bool export_to_output_folder();
     // Writes the view's choices into config.txt of the working directory by the Plot press's rule.
     bool save_as_settings();
     // Moves the readout to `depth` as a mouse over the tracks at that depth does.
@@ -66,7 +69,6 @@ class ViewerWindow : public QMainWindow {
     void depth_entered();
     void open_dialog();
     void export_dialog();
-    void export_to_output_folder();
     void add_recent(const QString& path);
     void fill_recent_menu();
     void load_tops();
