@@ -351,6 +351,13 @@ class TestViewer : public QObject {
             const double expected = std::min(metres, 99.0);
             QVERIFY2(std::abs(canvas->window().span() - expected) < 1e-6, qPrintable(name));
         }
+        // The list keeps naming the scale while the window scrolls, and none once it zooms.
+        scales->setCurrentIndex(0);
+        emit scales->activated(0);
+        send_wheel(canvas, -120, Qt::NoModifier);
+        QCOMPARE(scales->currentIndex(), 0);
+        send_wheel(canvas, 120, Qt::ControlModifier);
+        QCOMPARE(scales->currentIndex(), -1);
     }
 
     void bad_files_show_a_message_and_keep_the_view_data() {

@@ -116,7 +116,13 @@ ViewerWindow::ViewerWindow(QWidget* parent)
 
     status_label_ = new QLabel;
     statusBar()->addPermanentWidget(status_label_, 1);
-    connect(canvas_, &LogCanvas::window_changed, this, [this] { show_window_status(); });
+    connect(canvas_, &LogCanvas::window_changed, this, [this](DepthWindow shown) {
+        show_window_status();
+        // The list names the scale shown: a scroll keeps it, a zoom leaves it.
+        if (std::abs(shown.span() - chosen_span_) > 1e-9 * shown.span()) {
+            scale_combo_box_->setCurrentIndex(-1);
+        }
+    });
     connect(canvas_, &LogCanvas::cursor_moved, this, &ViewerWindow::show_values_at);
     build_menus();
 }
@@ -228,6 +234,7 @@ void ViewerWindow::scale_chosen(int index) {
     if (!loaded_ || index < 0) return;
     const DepthExtent extent = canvas_->extent();
     if (index >= int(std::size(depth_scales))) {
+        chosen_span_ = extent.bottom - extent.top;
         canvas_->set_window({extent.top, extent.bottom});
         return;
     }
@@ -235,6 +242,8 @@ void ViewerWindow::scale_chosen(int index) {
     const double dpi = shown_on ? shown_on->physicalDotsPerInchY() : 96.0;
     const double span =
         span_at_scale(depth_scales[index], canvas_->track_height(), dpi, loaded_->log.index().unit);
+    // A span wider than the log shows the whole log, which is then the span kept.
+    chosen_span_ = with_span(canvas_->window(), span, extent).span();
     canvas_->set_window(with_span(canvas_->window(), span, extent));
 }
 

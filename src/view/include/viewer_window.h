@@ -96,6 +96,7 @@ class ViewerWindow : public QMainWindow {
     TrackPickers track_pickers_[2];
     bool filling_ = false;
     double cursor_depth_ = 0.0;
+    double chosen_span_ = -1.0;  // the span of the depth scale chosen from the list
 };
 
 }  // namespace view
