@@ -16,11 +16,13 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QtTest>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "config_store.h"
+#include "curve_scale.h"
 #include "depth_window.h"
 #include "las.h"
 #include "line_levels.h"
@@ -216,6 +218,33 @@ class TestViewer : public QObject {
                      qPrintable(QStringLiteral("row %1 depth %2").arg(r).arg(all.depth[i])));
         }
         if (top < 450000.0 && 450400.0 < bottom) QVERIFY(broken_in_gap);
+    }
+
+    void numbers_read_alike_in_every_locale_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<double>("value");
+        QTest::newRow("decimal point") << "1100.5" << true << 1100.5;
+        QTest::newRow("blanks and exponent") << " -2e3 " << true << -2000.0;
+        QTest::newRow("plus sign") << "+0.2" << true << 0.2;
+        QTest::newRow("decimal comma") << "1100,5" << false << 0.0;
+        QTest::newRow("trailing text") << "12m" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("infinite") << "inf" << false << 0.0;
+    }
+    void numbers_read_alike_in_every_locale() {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        QFETCH(double, value);
+        // A locale whose decimal separator is a comma, where the C library has one.
+        const char* old = std::setlocale(LC_NUMERIC, nullptr);
+        const std::string kept = old ? old : "C";
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        double got = 0.0;
+        const bool ok = view::read_number(text.toStdString(), got);
+        std::setlocale(LC_NUMERIC, kept.c_str());
+        QCOMPARE(ok, read);
+        if (read) QCOMPARE(got, value);
     }
 
     void readout_gives_the_logs_values_data() {

@@ -2,6 +2,7 @@
 #include "curve_scale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -10,16 +11,6 @@
 namespace view {
 
 namespace {
-
-bool read_number(const std::string& text, double& value) {
-    try {
-        std::size_t used = 0;
-        value = std::stod(text, &used);
-        return used > 0 && std::isfinite(value);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 double nice_step(double span) {
     const double rough = span / 10.0;
@@ -79,6 +70,22 @@ ViewScale auto_scale(std::span<const double> values, bool log_scale) {
 }
 
 }  // namespace
+
+bool read_number(std::string_view text, double& value) {
+    // from_chars, not stod: the program runs in the user's locale, whose decimal comma would
+    // cut "1100.5" short.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double parsed = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
 
 ViewScale scale_of_curve(const TrackChoice& track, std::span<const double> values) {
     const bool log_scale = track.scale == "log";

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace view {
 
@@ -21,6 +22,10 @@ struct ViewScale {
 // "auto" (or a user range that can't be read) the 0.5th to 99.5th percentile of the whole
 // curve, rounded outward, so that the scale stays put while the window moves.
 ViewScale scale_of_curve(const TrackChoice& track, std::span<const double> values);
+
+// A number of the settings or a typed range ("1100.5", " -2e3 "), read alike in every locale;
+// false for anything else, `value` then unchanged.
+bool read_number(std::string_view text, double& value);
 
 // Where `value` lies across the track: 0 at the left edge, 1 at the right; NaN stays NaN.
 double across(const ViewScale& scale, double value);

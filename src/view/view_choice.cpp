@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "config_store.h"
+#include "curve_scale.h"
 #include "las.h"
 #include "output_names.h"
 #include "press_form.h"
@@ -63,15 +64,9 @@ void set_channels(TrackChoice& track, const las::LasLog& log, std::size_t a, std
 
 std::optional<double> number_of(const ConfigStore& config, const char* section, const char* key) {
     if (!config.has_key(section, key)) return std::nullopt;
-    const std::string text = config.get(section, key);
-    try {
-        std::size_t used = 0;
-        const double value = std::stod(text, &used);
-        if (used == 0) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    double value = 0.0;
+    if (!read_number(config.get(section, key), value)) return std::nullopt;
+    return value;
 }
 
 std::string depth_text(double value) {
