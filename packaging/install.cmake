@@ -1,10 +1,11 @@
-# What `cmake --install` lays out: the three programs and the launcher of the desktop menu,
-# their manual pages, the demo working directory, the menu entry with its icon and software-
-# centre metadata, and the bash completions; no test, benchmark or generator. The Debian package (scripts/package.sh) adds its
-# copyright and changelog, which a plain install leaves out.
+# What `cmake --install` lays out: the three programs, the log viewer and the launcher of the
+# desktop menu, their manual pages, the demo working directory, the menu entries with their icon
+# and software-centre metadata, the LAS log type, and the shell completions; no test, benchmark
+# or generator. The Debian package (scripts/package.sh) adds its copyright and changelog, which
+# a plain install leaves out.
 include(GNUInstallDirs)
 
-foreach(program varendo varendo-plot varendo-las varendo-launcher)
+foreach(program varendo varendo-plot varendo-las varendo-launcher varendo-view)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
         # A stripped install (--strip, and the package) also drops the compilers' version
@@ -43,6 +44,21 @@ install(FILES packaging/icons/hicolor/scalable/apps/varendo.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/desktop/io.github.varendo.Varendo.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The log viewer's menu entry and metainfo, and the type of LAS logs that its entry opens
+# (shared-mime-info builds its database from the packages/ folder, by its trigger in a package).
+if(TARGET varendo-view)
+    install(FILES packaging/desktop/io.github.varendo.Viewer.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES packaging/desktop/io.github.varendo.Viewer.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES packaging/mime/varendo-las.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+    install(FILES packaging/completion/varendo-view
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+    install(FILES packaging/completion/zsh/_varendo-view
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+    install(FILES packaging/completion/fish/varendo-view.fish
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+endif()
 # bash-completion loads a command's file by the command's name when it is first completed.
 install(FILES packaging/completion/varendo-plot packaging/completion/varendo-las
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
@@ -83,7 +99,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 converts to LAS) into a two-track depth plot, written as a JPEG and a PDF
 into a time-stamped folder. Its settings live in config.txt and are edited
 in one window (varendo); varendo-plot plots without a window, many logs at
-once, and varendo-las summarizes LAS files.")
+once, varendo-view scrolls and zooms through a log and reads its values, and
+varendo-las summarizes LAS files.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

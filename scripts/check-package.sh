@@ -52,7 +52,15 @@ usr/share/zsh/vendor-completions/_varendo-las
 usr/share/zsh/vendor-completions/_varendo-plot
 usr/share/icons/hicolor/scalable/apps/varendo.svg
 usr/share/man/man1/varendo-launcher.1.gz
-usr/share/metainfo/io.github.varendo.Varendo.metainfo.xml"
+usr/share/metainfo/io.github.varendo.Varendo.metainfo.xml
+usr/bin/varendo-view
+usr/share/man/man1/varendo-view.1.gz
+usr/share/applications/io.github.varendo.Viewer.desktop
+usr/share/metainfo/io.github.varendo.Viewer.metainfo.xml
+usr/share/mime/packages/varendo-las.xml
+usr/share/bash-completion/completions/varendo-view
+usr/share/zsh/vendor-completions/_varendo-view
+usr/share/fish/vendor_completions.d/varendo-view.fish"
 for size in 16 24 32 48 64 128 256; do
     expected+=$'\n'"usr/share/icons/hicolor/${size}x${size}/apps/varendo.png"
 done
@@ -110,6 +118,8 @@ file -b "$unpacked"/usr/bin/* | grep -v ', stripped$' >&2 && fail "a program is 
 
 printed=$("$unpacked/usr/bin/varendo-plot" --version)
 [ "$printed" = "Varendo Version $version" ] || fail "varendo-plot --version printed '$printed'"
+printed=$("$unpacked/usr/bin/varendo-view" --version)
+[ "$printed" = "Varendo Version $version" ] || fail "varendo-view --version printed '$printed'"
 # The unpacked copy finds its own demo, beside its own bin/.
 "$unpacked/usr/bin/varendo-plot" --demo "$unpacked/work" >/dev/null
 cmp -s "$unpacked/work/config.txt" "$unpacked/usr/share/varendo/demo/config.txt" ||
@@ -117,8 +127,13 @@ cmp -s "$unpacked/work/config.txt" "$unpacked/usr/share/varendo/demo/config.txt"
 
 # The menu entry and the software-centre metadata validate without errors or warnings
 # (scripts/package.sh installs the validators).
-desktop-file-validate "$unpacked/usr/share/applications/io.github.varendo.Varendo.desktop" ||
-    fail "desktop-file-validate found faults in io.github.varendo.Varendo.desktop"
+for entry in "$unpacked"/usr/share/applications/*.desktop; do
+    desktop-file-validate "$entry" || fail "desktop-file-validate found faults in $(basename "$entry")"
+done
+# The viewer's entry opens the LAS log type of packaging/mime/varendo-las.xml.
+grep -qx 'MimeType=application/x-las-well-log;' \
+    "$unpacked/usr/share/applications/io.github.varendo.Viewer.desktop" ||
+    fail "the viewer's menu entry does not open LAS logs"
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml >&2 ||
     fail "appstreamcli validate found faults in the metainfo"
 

@@ -42,7 +42,7 @@ eval "$flags"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target varendo varendo-plot varendo-las varendo-launcher man_pages \
+cmake --build "$build" -j "$(nproc)" --target varendo varendo-plot varendo-las varendo-launcher varendo-view man_pages \
     debian_docs >/dev/null
 
 out=$build/package

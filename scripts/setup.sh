@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core poppler-utils
     xvfb xauth
+    shared-mime-info libglib2.0-bin
 )
 # Extra packages for a caller that needs them (e.g. the fuzzers: clang libfuzzer-14-dev).
 packages+=("$@")

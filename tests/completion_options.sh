@@ -90,6 +90,11 @@ case $name in
         expect "--csv=" '--csv=logs/' --csv=l
         expect "a name with a blank" 'input_files/my\ well.las' 'input_files/my'
         ;;
+    varendo-view)
+        expect "LAS files" $'logs/a.las\nlogs/b.LAS' logs/
+        expect "logs and folders" $'input_files/WELL2.LAS\ninput_files/deep/\ninput_files/my\\ well.las\ninput_files/table.csv\ninput_files/well.las' input_files/
+        expect "after --, a dash begins a name" '' -- -
+        ;;
 esac
 echo "$name: options completed: $(echo $options)"
 exit $status

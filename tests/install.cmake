@@ -11,7 +11,7 @@ if(BASH AND TARGET varendo-plot)
         COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/demo_copy.sh $<TARGET_FILE:varendo-plot> ${PROJECT_SOURCE_DIR})
 endif()
 if(BASH)
-    foreach(program varendo varendo-plot varendo-las varendo-launcher)
+    foreach(program varendo varendo-plot varendo-las varendo-launcher varendo-view)
         set(page ${PROJECT_SOURCE_DIR}/man/${program}.1)
         if(program STREQUAL "varendo" OR program STREQUAL "varendo-launcher")
             # These take no options: their pages are checked for their sections only.
@@ -31,7 +31,7 @@ if(BASH AND TARGET varendo-launcher AND TARGET varendo AND TARGET varendo-plot)
         COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/launcher_run.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
 endif()
 if(BASH)
-    foreach(program varendo-plot varendo-las)
+    foreach(program varendo-plot varendo-las varendo-view)
         if(TARGET ${program})
             add_test(NAME completion_${program}
                 COMMAND ${BASH} ${CMAKE_CURRENT_LIST_DIR}/completion_options.sh

@@ -35,7 +35,15 @@ share/zsh/vendor-completions/_varendo-las
 share/zsh/vendor-completions/_varendo-plot
 share/icons/hicolor/scalable/apps/varendo.svg
 share/man/man1/varendo-launcher.1.gz
-share/metainfo/io.github.varendo.Varendo.metainfo.xml"
+share/metainfo/io.github.varendo.Varendo.metainfo.xml
+bin/varendo-view
+share/man/man1/varendo-view.1.gz
+share/applications/io.github.varendo.Viewer.desktop
+share/metainfo/io.github.varendo.Viewer.metainfo.xml
+share/mime/packages/varendo-las.xml
+share/bash-completion/completions/varendo-view
+share/zsh/vendor-completions/_varendo-view
+share/fish/vendor_completions.d/varendo-view.fish"
 for size in 16 24 32 48 64 128 256; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/varendo.png"
 done
@@ -55,8 +63,9 @@ fi
 # The menu entry and the software-centre metadata, where their validators are installed (the
 # package check runs them always).
 if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$prefix/usr/share/applications/io.github.varendo.Varendo.desktop" ||
-        fail "desktop-file-validate found faults"
+    for entry in "$prefix"/usr/share/applications/*.desktop; do
+        desktop-file-validate "$entry" || fail "desktop-file-validate found faults in $entry"
+    done
 fi
 if command -v appstreamcli >/dev/null; then
     appstreamcli validate --no-net "$prefix"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
@@ -67,6 +76,7 @@ bin=$prefix/usr/bin
 version=$("$bin/varendo-plot" --version)
 [ "$version" = "Varendo Version 4.0" ] || fail "varendo-plot --version printed '$version'"
 "$bin/varendo-las" --help | grep -q '^Usage: varendo-las' || fail "varendo-las --help"
+"$bin/varendo-view" --help | grep -q '^Usage: varendo-view' || fail "varendo-view --help"
 "$bin/varendo-las" "$prefix/usr/share/varendo/demo/input_files/demo.las" >/dev/null ||
     fail "varendo-las on the installed demo log"
 
