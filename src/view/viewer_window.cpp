@@ -50,7 +50,14 @@ ViewerWindow::ViewerWindow(QWidget* parent)
     : QMainWindow(parent), choice_(std::make_unique<ViewChoice>()) {
     setWindowTitle(QStringLiteral("varendo-view"));
     setAcceptDrops(true);
-    resize(1200, 800);
+    // 1200 x 800 where the screen has room for it and a window manager's frame (a title bar
+    // and borders of a few dozen pixels); a smaller screen gets what it has.
+    QSize size(1200, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        size = size.boundedTo(room.expandedTo(QSize(320, 240)));
+    }
+    resize(size);
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
