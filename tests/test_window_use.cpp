@@ -341,35 +341,41 @@ class TestWindowUse : public QObject {
         QVERIFY(window()->isVisible());
     }
 
-    // A failed plot pressed from the keyboard: the real dialog comes up over the window with the
-    // job's report, Return closes it and the window goes on; the plot that then succeeds shows
-    // none.
-    void failed_plot_shows_the_dialog() {
+    // A failed plot pressed from the keyboard: nothing blocks the window; the bar below the form
+    // says what failed, in the form's words, and its Details button shows the job's report in
+    // a box that blocks nothing either; the field the failure names has the focus. The plot that
+    // then succeeds replaces the failure in the bar.
+    void failed_plot_is_told_in_the_bar() {
         start();
         gui::set_failure_dialog_for_testing(nullptr);
         auto* input = widget<QLineEdit>("input_file_entry");
         auto* plot = widget<QPushButton>("plot_button");
+        auto* label = widget<QLabel>("outcome_label");
+        auto* details = widget<QPushButton>("details_button");
         input->setText("missing.las");
         plot->setFocus();
         {
             ConsoleCapture console;
             QTest::keyClick(plot, Qt::Key_Return);
         }
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-        QPointer<QMessageBox> dialog =
-            qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QCOMPARE(dialog->parentWidget(), window());
-        QVERIFY2(dialog->text().startsWith("Input File: missing.las is not in the input folder; "
-                                           "the field proposes the logs there as you type\n"
-                                           "input_files/missing.las could not be plotted.\n\n"
-                                           "Config File Error !"),
-                 qPrintable(dialog->text()));
-        QVERIFY(dialog->text().endsWith("\nError!"));
-        QTest::keyClick(inside(dialog), Qt::Key_Return);
-        QTRY_VERIFY(!dialog);
-        // The field that the failure names has the focus once the dialog is closed.
+        QTest::qWait(100);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), QString("Input File: missing.las is not in the input folder; the "
+                                        "field proposes the logs there as you type\n"
+                                        "input_files/missing.las could not be plotted."));
         QTRY_COMPARE(window()->focusWidget(), input);
         QCOMPARE(widget<QLineEdit>("msg_entry")->text(), QString("All inputs are valid"));
+        QVERIFY(details->isVisible());
+        details->click();
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = window()->findChild<QMessageBox*>()) != nullptr);
+        QVERIFY(!box->isModal());
+        QVERIFY2(box->informativeText().startsWith("Config File Error !") &&
+                     box->informativeText().endsWith("\nError!"),
+                 qPrintable(box->informativeText()));
+        QTest::keyClick(inside(box), Qt::Key_Escape);
+        QTRY_VERIFY(!box);
 
         input->setText("demo.las");
         plot->setFocus();
@@ -377,7 +383,8 @@ class TestWindowUse : public QObject {
             ConsoleCapture console;
             QTest::keyClick(plot, Qt::Key_Return);
         }
-        QTest::qWait(200);
+        QVERIFY2(label->text().startsWith("Plotted demo.las: "), qPrintable(label->text()));
+        QVERIFY(!details->isVisible());
         QVERIFY(window()->findChildren<QMessageBox*>().isEmpty());
     }
 

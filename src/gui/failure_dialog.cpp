@@ -64,6 +64,12 @@ void show_failure_dialog(QWidget* parent, const QString& text, const QString& de
     dialog->exec();
 }
 
+bool failure_taken_for_testing(QWidget* parent, const QString& text, const QString& details) {
+    if (!hook()) return false;
+    hook()(parent, text, details);
+    return true;
+}
+
 void set_failure_dialog_for_testing(FailureDialogHook new_hook) {
     hook() = std::move(new_hook);
 }

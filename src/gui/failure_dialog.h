@@ -25,9 +25,12 @@ void open_failure_dialog(QWidget* parent, const QString& text, const QString& de
 // of their own (a failure at start). A QApplication must exist.
 void show_failure_dialog(QWidget* parent, const QString& text, const QString& details = {});
 
-// While set, the two calls above hand their texts to `hook` and show nothing. For tests.
+// While set, the two calls above and the outcome bar's failures (tell_failure) hand their texts
+// to `hook` and show nothing. For tests.
 using FailureDialogHook =
     std::function<void(QWidget* parent, const QString& text, const QString& details)>;
 void set_failure_dialog_for_testing(FailureDialogHook hook);
+// Hands the texts to the hook when one is set; whether one was.
+bool failure_taken_for_testing(QWidget* parent, const QString& text, const QString& details);
 
 }  // namespace gui

@@ -82,6 +82,10 @@ void tell_plotted(const std::string& input, const std::string& pdf, const std::s
 // The files were written but `path` wasn't opened, for the reason `why`: the files named, with
 // the button that opens their folder.
 void tell_opener_failure(const std::string& path, const QString& why);
+// A press that saved or plotted nothing: `text` (the failure in the user's words) in the bar, with
+// a button that shows `details` (what the press printed). Taken by the failure dialog's test
+// hook while one is set.
+void tell_failure(const QString& text, const QString& details);
 // Hides the bar: the press had no plot to tell of.
 void clear_outcome();
 // The PDF last handed to open_in_viewer.

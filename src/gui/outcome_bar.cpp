@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The outcome of the last press, in a bar below the form: what was plotted and where, with
 // buttons that open the PDF and its folder; a PDF that no viewer opened; the warnings of the
-// press. The bar never blocks the window, it is reached with Tab, and screen readers hear its
+// press; a failure, with what the press printed. The bar never blocks the window, it is reached with Tab, and screen readers hear its
 // news. The window's PDF opener lives here too: it starts the desktop's opener as a child, so
 // that an opener that finds no application is heard of.
 #include <signal.h>
@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "failure_dialog.h"
 #include "gui_state.h"
 #include "log_plot.h"
 #include "main_window.h"
@@ -42,8 +43,10 @@ QPointer<QLabel> outcome_label;
 QPointer<QPushButton> open_pdf_button;
 QPointer<QPushButton> open_folder_button;
 QPointer<QPushButton> warnings_button;
+QPointer<QPushButton> details_button;
 std::string shown_pdf;       // the PDF that the bar names
 std::string shown_warnings;  // the press's warnings, as printed
+QString shown_details;       // what the failed press printed
 std::string opened_pdf;      // the PDF last handed to the viewer
 unsigned press = 0;          // counts the presses (clear_outcome), so that late news is known
 
@@ -115,14 +118,15 @@ void open_folder_of_shown() {
     }
 }
 
-void show_warnings() {
-    auto* box = new QMessageBox(QMessageBox::Information, to_q(log_plot_get_version()),
-                                "Warnings of the last plot", QMessageBox::Close, window);
+// A box beside the window (it blocks nothing) with `heading` and the selectable `text`.
+void show_text_box(const QString& heading, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, to_q(log_plot_get_version()), heading,
+                                QMessageBox::Close, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(to_q(shown_warnings));
+    box->setInformativeText(text);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setWindowModality(Qt::NonModal);
-    box->open();
+    box->show();  // open() would make it window-modal
 }
 
 QPushButton* add_button(QHBoxLayout* row, const char* name, const QString& text) {
@@ -159,7 +163,11 @@ void build_outcome_bar(QVBoxLayout* whole) {
         }
     });
     QObject::connect(open_folder_button, &QPushButton::clicked, [] { open_folder_of_shown(); });
-    QObject::connect(warnings_button, &QPushButton::clicked, [] { show_warnings(); });
+    details_button = add_button(row, "details_button", "Details");
+    QObject::connect(warnings_button, &QPushButton::clicked,
+                     [] { show_text_box("Warnings of the last plot", to_q(shown_warnings)); });
+    QObject::connect(details_button, &QPushButton::clicked,
+                     [] { show_text_box("What the plot reported", shown_details); });
     bar->hide();
     whole->addWidget(bar);
 }
@@ -177,6 +185,21 @@ void tell_plotted(const std::string& input, const std::string& pdf, const std::s
     warnings_button->setVisible(count > 0);
     warnings_button->setText(count == 1 ? QString("1 Warning")
                                         : QString::number(count) + " Warnings");
+    details_button->setVisible(false);
+    bar->show();
+}
+
+void tell_failure(const QString& text, const QString& details) {
+    if (failure_taken_for_testing(window, text, details)) return;
+    if (!bar) return;
+    shown_pdf.clear();
+    shown_warnings.clear();
+    shown_details = details;
+    set_text(text);
+    open_pdf_button->setVisible(false);
+    open_folder_button->setVisible(false);
+    warnings_button->setVisible(false);
+    details_button->setVisible(!details.isEmpty());
     bar->show();
 }
 
@@ -194,6 +217,7 @@ void tell_opener_failure(const std::string& path, const QString& why) {
              " was not opened: " + why + ".");
     open_pdf_button->setVisible(false);
     open_folder_button->setVisible(true);
+    details_button->setVisible(false);
     bar->show();
 }
 

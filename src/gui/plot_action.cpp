@@ -104,7 +104,7 @@ void show_failure(const std::string& sentence, const ConsoleCopy& console) {
     std::string_view lines = console.text();
     while (lines.starts_with('\n')) lines.remove_prefix(1);
     while (lines.ends_with('\n')) lines.remove_suffix(1);
-    open_failure_dialog(window, to_q(sentence), to_q(lines));
+    tell_failure(to_q(sentence), to_q(lines));
 }
 
 // The input log as the job names it (for a CSV input, the CSV file).
@@ -401,7 +401,7 @@ void plot_button_clicked() {
             write_message(refusal);
             lines += (lines.empty() ? "" : "\n") + refusal;
         }
-        open_failure_dialog(window, to_q(not_saved), to_q(lines));
+        tell_failure(to_q(not_saved), to_q(lines));
         return;
     }
     write_message("All inputs are valid");
