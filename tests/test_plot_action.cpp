@@ -725,6 +725,18 @@ class TestPlotAction : public QObject {
             dialogs.clear();
             type_into(qPrintable(name), before);
         }
+        // A failure that no field explains but that names its file: said as the job says it,
+        // without the report's brackets and quotes.
+        write_file("input_files/bad.csv", "MD,GR\nm,API\n1000,50\ntop,60\n");
+        pick("type_combo_box", "CSV");
+        type_into("input_file_entry", "bad.csv");
+        const std::string console = click_plot();
+        QVERIFY2(console.find("CSV Error") != std::string::npos, console.c_str());
+        QCOMPARE(dialogs.size(), std::size_t{1});
+        QVERIFY2(dialogs[0].text.starts_with("input_files/bad.csv: line 4: ") &&
+                     dialogs[0].text.ends_with("\ninput_files/bad.csv could not be plotted."),
+                 dialogs[0].text.c_str());
+        dialogs.clear();
     }
 
     // A PDF viewer that can't be started fails the job like any other failure of it.

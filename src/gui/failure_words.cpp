@@ -31,6 +31,8 @@ std::optional<FailureWords> failure_in_words(const std::string& failure,
                                              const std::string& input_file,
                                              const std::string& input_path) {
     std::string_view text = failure;
+    // A conversion reports an argument list of one: "('...',)".
+    if (text.starts_with("(") && text.ends_with(",)")) text = text.substr(1, text.size() - 3);
     // The report quotes its argument.
     if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') &&
         text.back() == text.front()) {
@@ -73,6 +75,14 @@ std::optional<FailureWords> failure_in_words(const std::string& failure,
                                 " is not in the input folder; the field proposes "
                                 "the logs there as you type",
                             input_file_entry.data()};
+    }
+    // Any other failure that names its file ("output_files/.../w.jpg: can't be written: No space
+    // left on device", "input_files/w.csv: line 7: ..."): said as it is, without the report's
+    // quotes.
+    const std::size_t colon = text.find(": ");
+    if (colon != std::string_view::npos &&
+        text.substr(0, colon).find('/') != std::string_view::npos) {
+        return FailureWords{std::string(text), nullptr};
     }
     return std::nullopt;
 }
