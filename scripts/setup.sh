@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core poppler-utils
     xvfb xauth
-    shared-mime-info libglib2.0-bin
+    shared-mime-info libglib2.0-bin libfile-mimeinfo-perl
 )
 # Extra packages for a caller that needs them (e.g. the fuzzers: clang libfuzzer-14-dev).
 packages+=("$@")

@@ -40,20 +40,29 @@ printf '~version\n' >lower.las
 printf 'LASF\0\0\0\0\1\2' >cloud.las
 printf 'LASF\0\0\0\0\1\2' >CLOUD.LAS
 printf '~Version\n' >notes.txt
+# The type of FILE as GIO sees it, and as File::MimeInfo's mimetype does (which xdg-mime asks
+# outside a desktop) where it is installed.
+types_of() {
+    XDG_DATA_HOME=$work/data XDG_DATA_DIRS=/usr/share gio info -a standard::content-type "$1" \
+        2>/dev/null | sed -n 's/.*standard::content-type: //p'
+    if command -v mimetype >/dev/null; then
+        XDG_DATA_HOME=$work/data XDG_DATA_DIRS=/usr/share mimetype -b "$1" 2>/dev/null
+    fi
+}
 # expect FILE TYPE
 expect() {
     local got
-    got=$(XDG_DATA_HOME=$work/data XDG_DATA_DIRS=/usr/share gio info -a standard::content-type \
-        "$1" 2>/dev/null | sed -n 's/.*standard::content-type: //p')
-    [ "$got" = "$2" ] || fail "$1 is $got, not $2"
+    while read -r got; do
+        [ "$got" = "$2" ] || fail "$1 is $got, not $2"
+    done < <(types_of "$1")
 }
 expect well.las "$type"
 expect OLD.LAS "$type"
 expect lower.las "$type"
 expect notes.txt text/plain
 for cloud in cloud.las CLOUD.LAS; do
-    got=$(XDG_DATA_HOME=$work/data XDG_DATA_DIRS=/usr/share gio info -a standard::content-type \
-        "$cloud" 2>/dev/null | sed -n 's/.*standard::content-type: //p')
-    [ "$got" != "$type" ] || fail "the point cloud $cloud is taken for a LAS log"
+    while read -r got; do
+        [ "$got" != "$type" ] || fail "the point cloud $cloud is taken for a LAS log"
+    done < <(types_of "$cloud")
 done
 exit $status
