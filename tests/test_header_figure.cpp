@@ -11,12 +11,14 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "config_store.h"
+#include "curve_families.h"
 #include "curve_ranges.h"
 #include "failure.h"
 #include "figure.h"
@@ -29,6 +31,7 @@
 #include "pdf_opener.h"
 #include "styled_figure.h"
 #include "test_support.h"
+#include "track_ranges.h"
 #include "well_block.h"
 
 namespace fs = std::filesystem;
@@ -160,13 +163,180 @@ TEST(CurveRange, AMillionSamplesWithSpikes) {
     EXPECT_DOUBLE_EQ(r.right, 100.0);
 }
 
-TEST(CurveRange, LogCurvesOfATrackSpanAsManyDecades) {
-    CurveRange a{0.1, 1000.0, true}, b{1.0, 10.0, true};
-    match_decades(a, b);
-    EXPECT_DOUBLE_EQ(a.left, 0.1);
-    EXPECT_DOUBLE_EQ(a.right, 1000.0);
-    EXPECT_DOUBLE_EQ(b.left, 1.0);
-    EXPECT_DOUBLE_EQ(b.right, 10000.0);
+TEST(CurveFamilies, UnitSpellingsAndMnemonics) {
+    for (const auto& [spelling, unit] :
+         std::vector<std::pair<std::string, std::string>>{{"ohm.m", "ohmm"},
+                                                          {"OHMM", "ohmm"},
+                                                          {"Ohm M", "ohmm"},
+                                                          {"us/ft", "us/ft"},
+                                                          {"US/F", "us/ft"},
+                                                          {"v/v", "v/v"},
+                                                          {"V/V", "v/v"},
+                                                          {"frac", "v/v"},
+                                                          {"g/cc", "g/cc"},
+                                                          {"g/cm3", "g/cc"},
+                                                          {"G/C3", "g/cc"},
+                                                          {"API", "api"},
+                                                          {"GAPI", "api"},
+                                                          {"PU", "%"},
+                                                          {"mD", "md"},
+                                                          {"", ""}}) {
+        EXPECT_EQ(normalise_unit(spelling), unit) << spelling;
+    }
+    const auto family = [](const char* mnemonic) -> std::string {
+        const CurveFamily* f = family_of(mnemonic);
+        return f == nullptr ? "" : std::string(f->name);
+    };
+    for (const auto& [mnemonic, name] :
+         std::vector<std::pair<const char*, const char*>>{{"RT90", "resistivity"},
+                                                          {"rxo", "resistivity"},
+                                                          {"MEL15", "resistivity"},
+                                                          {"AT90", "resistivity"},
+                                                          {"ILD", "resistivity"},
+                                                          {"NPHI", "porosity"},
+                                                          {"SPHI", "porosity"},
+                                                          {"DPHI_LS", "porosity"},
+                                                          {"RHOB", "density"},
+                                                          {"DRHO", ""},
+                                                          {"GR", "gamma ray"},
+                                                          {"GRC", "gamma ray"},
+                                                          {"DTCO", "sonic"},
+                                                          {"CALI", "caliper and bit size"},
+                                                          {"BS", "caliper and bit size"},
+                                                          {"SP", "spontaneous potential"},
+                                                          {"PEFZ", "photoelectric factor"},
+                                                          {"KLOGH", ""},
+                                                          {"SW", ""},
+                                                          {"", ""}}) {
+        EXPECT_EQ(family(mnemonic), name) << mnemonic;
+    }
+}
+
+// The scale rules of one track: curves of one kind share, conventional scales by family, presets
+// to their family, robust ranges with a smallest span, no widening to equal decade counts.
+TEST(TrackRanges, SharedConventionalPresetAndRobust) {
+    std::vector<double> depth(1000);
+    for (int i = 0; i < 1000; ++i) depth[std::size_t(i)] = i;
+    using Values = std::function<double(int)>;
+    const auto ramp = [](double from, double to) -> Values {
+        return [=](int i) { return from + (to - from) * i / 999.0; };
+    };
+    const auto times = [](Values v, double k) -> Values { return [=](int i) { return k * v(i); }; };
+    struct Curve {
+        std::string mnemonic, unit;
+        Values value;
+    };
+    struct Expected {
+        double left, right;
+        ScaleRule rule;
+    };
+    const Values rt = ramp(2, 40);
+    const struct {
+        std::string name;
+        std::vector<Curve> curves;
+        bool log_scale;
+        std::optional<PresetRange> preset;
+        std::vector<Expected> expected;
+        bool shared;
+    } cases[] = {
+        {"an invasion profile: RXO 3.9 times RT90 on one conventional scale",
+         {{"RT90", "ohm.m", rt}, {"RXO", "OHMM", times(rt, 3.9)}},
+         true,
+         {},
+         {{0.2, 2000, ScaleRule::conventional}, {0.2, 2000, ScaleRule::conventional}},
+         true},
+        {"microlog pair on a linear track: one robust range over both",
+         {{"MEL15", "OHMM", ramp(2, 9)}, {"MEL20", "ohm.m", ramp(2.1, 12.3)}},
+         false,
+         {},
+         {{2, 14, ScaleRule::robust}, {2, 14, ScaleRule::robust}},
+         true},
+        {"one unit, no family: permeabilities share",
+         {{"KLOGH", "mD", ramp(0.5, 80)}, {"KLOGV", "MD", ramp(0.01, 5)}},
+         true,
+         {},
+         {{0.01, 100, ScaleRule::robust}, {0.01, 100, ScaleRule::robust}},
+         true},
+        {"water saturation keeps its own decades beside a resistivity",
+         {{"RT", "ohmm", ramp(1, 500)}, {"SW", "v/v", ramp(0.05, 1.0)}},
+         true,
+         {},
+         {{0.2, 2000, ScaleRule::conventional}, {0.01, 1, ScaleRule::robust}},
+         false},
+        {"neutron and density on their compatible scales",
+         {{"NPHI", "V/V", ramp(0.05, 0.35)}, {"RHOB", "g/cm3", ramp(2.1, 2.7)}},
+         false,
+         {},
+         {{0.45, -0.15, ScaleRule::conventional}, {1.95, 2.95, ScaleRule::conventional}},
+         false},
+        {"neutron in porosity units, sonic reversed",
+         {{"TNPH", "PU", ramp(5, 35)}, {"DT", "US/F", ramp(60, 110)}},
+         false,
+         {},
+         {{45, -15, ScaleRule::conventional}, {140, 40, ScaleRule::conventional}},
+         false},
+        {"gamma ray widened by 50 where over 1 % lies beyond 150; caliper 6-16",
+         {{"GR", "GAPI", [](int i) { return i % 20 == 0 ? 180.0 : 40.0 + i % 90; }},
+          {"CALI", "in", ramp(7.5, 12)}},
+         false,
+         {},
+         {{0, 200, ScaleRule::conventional}, {6, 16, ScaleRule::conventional}},
+         false},
+        {"a gamma track's preset goes to the gamma ray only",
+         {{"CALI", "in", ramp(7.5, 12)}, {"GR", "API", ramp(10, 140)}},
+         false,
+         PresetRange{0, 200, "gamma ray"},
+         {{6, 16, ScaleRule::conventional}, {0, 200, ScaleRule::preset}},
+         false},
+        {"a res track without a resistivity: the preset for both",
+         {{"A", "", ramp(1, 5)}, {"B", "", ramp(10, 50)}},
+         true,
+         PresetRange{0.2, 2000, "resistivity"},
+         {{0.2, 2000, ScaleRule::preset}, {0.2, 2000, ScaleRule::preset}},
+         false},
+        {"user: both as typed",
+         {{"GR", "API", ramp(10, 140)}, {"NPHI", "v/v", ramp(0.1, 0.3)}},
+         false,
+         PresetRange{-5, 5, ""},
+         {{-5, 5, ScaleRule::preset}, {-5, 5, ScaleRule::preset}},
+         false},
+        {"noise of 0.0045 v/v is not stretched across the track",
+         {{"XPOR", "v/v", ramp(0.2, 0.2045)}},
+         false,
+         {},
+         {{0.196, 0.21, ScaleRule::robust}},
+         false},
+        {"a caliper in mm is not put on an inch scale",
+         {{"CALI", "mm", ramp(150, 400)}},
+         false,
+         {},
+         {{150, 400, ScaleRule::robust}},
+         false},
+        {"no sample in the window",
+         {{"GR", "API", [](int) { return nan; }}},
+         false,
+         {},
+         {{0, 1, ScaleRule::empty}},
+         false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<double>> columns;
+        for (const Curve& curve : c.curves) {
+            columns.emplace_back(1000);
+            for (int i = 0; i < 1000; ++i) columns.back()[std::size_t(i)] = curve.value(i);
+        }
+        std::vector<TrackCurve> curves;
+        for (std::size_t k = 0; k < c.curves.size(); ++k)
+            curves.push_back({c.curves[k].mnemonic, c.curves[k].unit, columns[k]});
+        const auto scales = track_ranges(depth, curves, 0, 999, c.log_scale, c.preset);
+        ASSERT_EQ(scales.size(), c.expected.size()) << c.name;
+        for (std::size_t k = 0; k < scales.size(); ++k) {
+            EXPECT_NEAR(scales[k].left, c.expected[k].left, 1e-9) << c.name << " " << k;
+            EXPECT_NEAR(scales[k].right, c.expected[k].right, 1e-9) << c.name << " " << k;
+            EXPECT_EQ(scales[k].rule, c.expected[k].rule) << c.name << " " << k;
+            EXPECT_EQ(scales[k].shared, c.shared) << c.name << " " << k;
+        }
+    }
 }
 
 // ---- tops files --------------------------------------------------------------------------
@@ -371,9 +541,10 @@ TEST_F(HeaderFigureTest, HeaderNamesEachCurveItsUnitScaleAndTheWell) {
     const auto texts = item_texts(*figure);
     for (const char* expected : {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "NORTH 7",
                                  "UWI 100091604920W300", "well.las", "Depth 1000 to 2000 M",
-                                 // CALI 6..15.95 by steps of 1, GR 20..120 without its spike by
-                                 // 20, RT and RXO over the same three decades.
-                                 "6", "16", "20", "120", "1", "1000", "0.1", "100"}) {
+                                 // The conventional scales: caliper 6 to 16 in, gamma ray 0 to
+                                 // 150 API (its one spike is under 1 % of the samples), the two
+                                 // resistivities on one scale of 0.2 to 2000 ohm.m.
+                                 "6", "16", "0", "150", "0.2", "2000"}) {
         EXPECT_TRUE(has_text(texts, QString::fromUtf8(expected))) << expected;
     }
     // The tops inside the window are named, those outside are not drawn.
@@ -390,18 +561,22 @@ TEST_F(HeaderFigureTest, HeaderNamesEachCurveItsUnitScaleAndTheWell) {
     EXPECT_TRUE(footer);
 }
 
-TEST_F(HeaderFigureTest, FixedRangesKeepTheTracksRange) {
+// A preset goes to the curves of its family: the gamma ray takes the gamma track's 0 to 200, the
+// caliper beside it keeps its own 6 to 16; both resistivities take the res track's range.
+TEST_F(HeaderFigureTest, FixedRangesGoToTheirFamily) {
     const las::LasLog log = pair_log();
     FigureInput input = header_input(log);
     input.tracks[0].type = "gamma";
     input.scales[0] = {0.0, 200.0, {1, 10, 100}, "in"};
     input.tracks[1].type = "res";
-    input.scales[1] = {0.2, 2000.0, {1, 10, 100, 1000}, "ohm.m"};
+    input.scales[1] = {0.3, 3000.0, {1, 10, 100, 1000}, "ohm.m"};
     const auto texts = item_texts(*build_header_figure(input, "ornel.png"));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("200")), 2);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), 2);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("2000")), 2);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0.2")), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("200")), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("6")), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("16")), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("3000")), 2);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0.3")), 2);
 }
 
 TEST_F(HeaderFigureTest, FailuresAsTheClassicFigures) {
@@ -511,9 +686,9 @@ TEST_F(HeaderFigureTest, PdfTextNamesCurvesScalesTheWellAndTops) {
     for (std::string line; std::getline(text, line);) {
         if (!line.empty()) lines.push_back(line);
     }
-    for (const char* expected :
-         {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "6", "16", "20", "120", "NORTH 7",
-          "well.las", "Depth 1000 to 2000 M", "Viking", "Colony", "Varendo Version 4.0"}) {
+    for (const char* expected : {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "6", "16",
+                                 "150", "2000", "NORTH 7", "well.las", "Depth 1000 to 2000 M",
+                                 "Viking", "Colony", "Varendo Version 4.0"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     }
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "Deeper"), lines.end());

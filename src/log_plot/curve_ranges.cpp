@@ -21,7 +21,13 @@ double round_step(double span) {
     return 10.0 * decade;
 }
 
-CurveRange linear_range(double low, double high) {
+CurveRange linear_range(double low, double high, double min_span) {
+    if (high - low < min_span) {
+        // Too narrow to be more than noise: the smallest span, centred on the samples.
+        const double middle = (low + high) / 2;
+        low = middle - min_span / 2;
+        high = middle + min_span / 2;
+    }
     if (!(high - low > std::max(std::abs(low), std::abs(high)) * 1e-9)) {
         // A constant curve: a span of a tenth of its value around it (1 around 0).
         const double half = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
@@ -56,6 +62,12 @@ CurveRange log_range(double low, double high) {
 
 CurveRange robust_curve_range(std::span<const double> depth, std::span<const double> values,
                               double depth_first, double depth_second, bool log_scale) {
+    return robust_range_of(window_samples(depth, values, depth_first, depth_second, log_scale),
+                           log_scale);
+}
+
+std::vector<double> window_samples(std::span<const double> depth, std::span<const double> values,
+                                   double depth_first, double depth_second, bool log_scale) {
     const double top = std::min(depth_first, depth_second);
     const double bottom = std::max(depth_first, depth_second);
     std::vector<double> samples;
@@ -67,7 +79,10 @@ CurveRange robust_curve_range(std::span<const double> depth, std::span<const dou
         if (log_scale && !(v > 0.0)) continue;
         samples.push_back(v);
     }
-    if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
+    return samples;
+}
+
+std::pair<double, double> robust_limits(std::vector<double>& samples) {
     // A long log's percentiles from an even spread of its samples: the partial sorts below cost
     // some 20 ms per curve on a million samples, a tenth of that on this many, and the outward
     // rounding hides the difference. (A log that repeats itself with a period of the stride
@@ -86,16 +101,11 @@ CurveRange robust_curve_range(std::span<const double> depth, std::span<const dou
     const double high = samples[high_rank];
     std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(low_rank),
                      samples.begin() + std::ptrdiff_t(high_rank) + 1);
-    const double low = samples[low_rank];
-    return log_scale ? log_range(low, high) : linear_range(low, high);
+    return {samples[low_rank], high};
 }
 
-void match_decades(CurveRange& a, CurveRange& b) {
-    const auto decades = [](const CurveRange& r) {
-        return std::lround(std::log10(r.right) - std::log10(r.left));
-    };
-    const long wide = std::max(decades(a), decades(b));
-    for (CurveRange* r : {&a, &b}) {
-        r->right = std::pow(10.0, double(std::lround(std::log10(r->left)) + wide));
-    }
+CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span) {
+    if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
+    const auto [low, high] = robust_limits(samples);
+    return log_scale ? log_range(low, high) : linear_range(low, high, min_span);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
@@ -15,6 +16,7 @@
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"
+#include "track_ranges.h"
 
 namespace {
 
@@ -230,36 +232,40 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
     const bool log_scale = track.scale == "log";
     axis_ends(input.user_depth_min, input.user_depth_max, false, name + " depth axis");
 
+    std::optional<PresetRange> preset;
+    if (fixed_range(track.type)) {
+        const AxisEnds ends = axis_ends(track_scale.axis_min, track_scale.axis_max, log_scale,
+                                        name + " horizontal axis");
+        preset = PresetRange{ends.first_is_lower ? ends.lower : ends.upper,
+                             ends.first_is_lower ? ends.upper : ends.lower,
+                             track.type == "gamma" ? "gamma ray"
+                             : track.type == "res" ? "resistivity"
+                                                   : ""};
+    }
+    std::vector<TrackCurve> curves;
     std::vector<CurveScale> scales;
-    std::vector<CurveRange> ranges;
-    const std::vector<double>& depth = input.log->index().values;
     for (int c = both ? 0 : 1; c < 2; ++c) {
         const std::string& mnemonic = c == 0 ? track.chan1 : track.chan2;
         const las::Curve& curve = input.log->curve(mnemonic);
+        curves.push_back({mnemonic, curve.unit, curve.values});
         CurveScale scale;
         scale.mnemonic = mnemonic;
         scale.unit = curve.unit;
         scale.colour = colours[std::size_t(c)];
         scale.log_scale = log_scale;
-        if (fixed_range(track.type)) {
-            const AxisEnds ends = axis_ends(track_scale.axis_min, track_scale.axis_max, log_scale,
-                                            name + " horizontal axis");
-            scale.left = ends.first_is_lower ? ends.lower : ends.upper;
-            scale.right = ends.first_is_lower ? ends.upper : ends.lower;
-        } else {
-            ranges.push_back(robust_curve_range(depth, curve.values, input.user_depth_min,
-                                                input.user_depth_max, log_scale));
-            scale.clamped = true;
-            scale.has_samples = ranges.back().from_samples;
-        }
         scales.push_back(scale);
     }
-    if (ranges.size() == 2 && log_scale && ranges[0].from_samples && ranges[1].from_samples) {
-        match_decades(ranges[0], ranges[1]);
-    }
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        scales[i].left = ranges[i].left;
-        scales[i].right = ranges[i].right;
+    const std::vector<RuleScale> rules =
+        track_ranges(input.log->index().values, curves, input.user_depth_min, input.user_depth_max,
+                     log_scale, preset);
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        scales[i].left = rules[i].left;
+        scales[i].right = rules[i].right;
+        scales[i].rule = rules[i].rule;
+        scales[i].shared = rules[i].shared;
+        // Samples beyond a scale of the style's own choosing are drawn at its edge.
+        scales[i].clamped = rules[i].rule != ScaleRule::preset;
+        scales[i].has_samples = rules[i].rule == ScaleRule::preset || rules[i].has_samples;
     }
     return scales;
 }

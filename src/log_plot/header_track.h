@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_ranges.h"
+#include "track_ranges.h"
 
 class QCPAxisRect;
 struct FigureInput;
@@ -23,6 +23,8 @@ struct CurveScale {
     bool log_scale = false;
     bool clamped = false;     // samples beyond the ends are drawn at the edge
     bool has_samples = true;  // false: no sample of the curve in the depth window
+    ScaleRule rule = ScaleRule::robust;
+    bool shared = false;  // one scale with the track's other curve
 };
 
 // The scales of the drawn curves of track `index` (0 or 1), chan1's first. Throws Failure for
