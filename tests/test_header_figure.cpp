@@ -25,6 +25,7 @@
 #include "figure_style.h"
 #include "formation_tops.h"
 #include "header_figure.h"
+#include "header_grid.h"
 #include "las.h"
 #include "log_figure.h"
 #include "log_plot.h"
@@ -616,6 +617,52 @@ TEST_F(HeaderFigureTest, EachCurveSpreadsOverItsTrack) {
     };
     EXPECT_GT(ink_span(QColor("red")), 0.7);
     EXPECT_GT(ink_span(QColor("blue")), 0.7);
+}
+
+TEST(LogGrid, DecadesAndTwoToNineOfEach) {
+    std::vector<double> decades, between;
+    for (const auto& [left, right] : {std::pair(0.2, 2000.0), std::pair(2000.0, 0.2)}) {
+        log_grid_values(left, right, decades, between);
+        EXPECT_EQ(decades, (std::vector<double>{1, 10, 100, 1000}));
+        ASSERT_EQ(between.size(), 4u * 8 + 1);  // 0.2-0.9, 2-9, 20-90, 200-900, 2000
+        EXPECT_DOUBLE_EQ(between.front(), 0.2);
+        EXPECT_DOUBLE_EQ(between[8], 2.0);
+        EXPECT_DOUBLE_EQ(between.back(), 2000.0);
+    }
+    // Within one decade: its 2-9 lines and no decade; nothing for ends that can't be drawn.
+    log_grid_values(2, 8, decades, between);
+    EXPECT_TRUE(decades.empty());
+    EXPECT_EQ(between, (std::vector<double>{2, 3, 4, 5, 6, 7, 8}));
+    log_grid_values(0, 10, decades, between);
+    EXPECT_TRUE(decades.empty() && between.empty());
+}
+
+// On the figure's log track (0.2 to 2000 ohm.m) the line at 20 is drawn, lighter than the decade
+// line at 10, and there is none at 25.
+TEST_F(HeaderFigureTest, LogTrackShowsLightLinesBetweenDecades) {
+    const las::LasLog log = pair_log();
+    const auto figure = build_header_figure(header_input(log), "ornel.png");
+    write_jpeg(*figure, "h.jpg");
+    const QRect area = figure->axisRects().back()->rect();
+    const QImage image = QImage("h.jpg").convertToFormat(QImage::Format_RGB32);
+    const double scale = 2400.0 / 864;
+    // The mean darkness (255 - grey) of the column at `value`, over the track's height.
+    const auto darkness = [&](double value) {
+        const double at = (std::log10(value) - std::log10(0.2)) / 4.0;
+        const int x = int(std::lround((area.left() + at * area.width()) * scale));
+        double sum = 0;
+        int rows = 0;
+        for (int y = int(area.top() * scale) + 4; y < int(area.bottom() * scale) - 4; ++y) {
+            int least = 255;  // the column's line may fall between two pixels
+            for (int dx = -1; dx <= 1; ++dx) least = std::min(least, qGray(image.pixel(x + dx, y)));
+            sum += 255 - least;
+            ++rows;
+        }
+        return sum / rows;
+    };
+    EXPECT_GT(darkness(20), 10.0);
+    EXPECT_LT(darkness(25), darkness(20) / 3);
+    EXPECT_GT(darkness(10), darkness(20) + 10);
 }
 
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that

@@ -13,6 +13,7 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "figure_track.h"
+#include "header_grid.h"
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"
@@ -146,29 +147,6 @@ void add_scale_header(QCPAxisRect& rect, QCPItemRect& frame,
     }
 }
 
-// Evenly spaced lines on a linear track, decade lines on a log track, by the first curve's
-// scale (all curves of a log track span the same decades).
-void set_grid(QCPAxis& axis, const CurveScale& scale) {
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    if (scale.log_scale) {
-        const double first = std::ceil(std::log10(std::min(scale.left, scale.right)) - 1e-9);
-        const double last = std::floor(std::log10(std::max(scale.left, scale.right)) + 1e-9);
-        for (double k = first; k <= last && k - first < 400; ++k) {
-            ticker->addTick(across(scale, std::pow(10.0, k)), QString());
-        }
-    } else {
-        for (int i = 1; i < 10; ++i) ticker->addTick(i / 10.0, QString());
-    }
-    axis.setTicker(ticker);
-    axis.setTicks(true);
-    axis.setTickLabels(false);
-    axis.setTickLength(0, 0);
-    axis.setSubTickLength(0, 0);
-    axis.grid()->setVisible(true);
-    axis.grid()->setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0.5));
-    axis.grid()->setZeroLinePen(Qt::NoPen);
-}
-
 void style_depth_axis(QCPAxis& axis, const QString& label) {
     style_axis(axis);
     axis.setNumberFormat(QStringLiteral("g"));
@@ -287,7 +265,7 @@ void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
     value_axis.setRange(0.0, 1.0);
     value_axis.setBasePen(Qt::NoPen);
     style_depth_axis(depth_axis, QString::fromStdString(input.depth_unit));
-    set_grid(value_axis, scales.front());
+    set_track_grid(value_axis, scales.front());
     for (const auto side : {QCPAxis::atTop, QCPAxis::atRight}) {
         QCPAxis& axis = *rect.axis(side);
         axis.setVisible(true);
