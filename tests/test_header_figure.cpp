@@ -20,6 +20,7 @@
 #include "config_store.h"
 #include "curve_families.h"
 #include "curve_ranges.h"
+#include "curve_shades.h"
 #include "failure.h"
 #include "figure.h"
 #include "figure_style.h"
@@ -591,7 +592,7 @@ TEST_F(HeaderFigureTest, FailuresAsTheClassicFigures) {
     EXPECT_THROW(build_header_figure(header_input(log), "missing.png"), Failure);
 }
 
-// Blue: track 1's second curve. Caliper and gamma ray both cross their track in the header
+// Track 1's two curves. Caliper and gamma ray both cross their track in the header
 // style, where the classic figure squeezes the caliper against the left edge.
 TEST_F(HeaderFigureTest, EachCurveSpreadsOverItsTrack) {
     const las::LasLog log = pair_log();
@@ -615,8 +616,9 @@ TEST_F(HeaderFigureTest, EachCurveSpreadsOverItsTrack) {
         }
         return (high - low) / (area.width() * scale);
     };
-    EXPECT_GT(ink_span(QColor("red")), 0.7);
-    EXPECT_GT(ink_span(QColor("blue")), 0.7);
+    const auto shade = [](const CurveShade& c) { return QColor(c.red, c.green, c.blue); };
+    EXPECT_GT(ink_span(shade(header_track_shades[0][0])), 0.7);
+    EXPECT_GT(ink_span(shade(header_track_shades[0][1])), 0.7);
 }
 
 TEST(LogGrid, DecadesAndTwoToNineOfEach) {
@@ -663,6 +665,75 @@ TEST_F(HeaderFigureTest, LogTrackShowsLightLinesBetweenDecades) {
     EXPECT_GT(darkness(20), 10.0);
     EXPECT_LT(darkness(25), darkness(20) / 3);
     EXPECT_GT(darkness(10), darkness(20) + 10);
+}
+
+// The two curves of each track differ in greyscale by 60 of 255 levels or more, by Qt's grey
+// and by the Rec. 601 weights.
+TEST(HeaderShades, TracksCurvesApartInGreyscale) {
+    for (const auto& track : header_track_shades) {
+        const auto luma = [](const CurveShade& c) {
+            return 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue;
+        };
+        const auto grey = [](const CurveShade& c) { return qGray(c.red, c.green, c.blue); };
+        EXPECT_GE(std::abs(grey(track[0]) - grey(track[1])), 60) << track[0].name;
+        EXPECT_GE(std::abs(luma(track[0]) - luma(track[1])), 60.0) << track[0].name;
+    }
+}
+
+// A track's second curve is dashed in the JPEG: a constant curve's column in its colour is
+// broken into dashes, where the first curve's is whole. The scale row's line is dashed too.
+TEST_F(HeaderFigureTest, SecondCurveIsDashedInTrackAndScaleRow) {
+    las::LasLog log;
+    std::vector<double> depth, a, b;
+    for (int i = 0; i <= 1000; ++i) {
+        depth.push_back(1000.0 + i);
+        a.push_back(i % 2 ? 30.0 : 31.0);  // two curves of no family, in units of their own
+        b.push_back(i % 2 ? 70.0 : 71.0);
+    }
+    log.append_curve("DEPT", depth, "M");
+    log.append_curve("A", a, "u1");
+    log.append_curve("B", b, "u2");
+    log.append_curve("C", a, "u3");
+    FigureInput input = header_input(log);
+    input.tracks[0] = {"A", "B", "linear", "user"};
+    input.scales[0] = {0.0, 100.0, {1, 10}, "u1"};
+    input.tracks[1] = {"C", "C", "linear", "user"};
+    input.scales[1] = {0.0, 100.0, {1, 10}, "u3"};
+    input.tops.clear();
+    const auto figure = build_header_figure(input, "ornel.png");
+    write_jpeg(*figure, "d.jpg");
+    const QRect area = figure->axisRects().front()->rect();
+    const QImage image = QImage("d.jpg").convertToFormat(QImage::Format_RGB32);
+    const double scale = 2400.0 / 864;
+    // The share of the track's pixel rows with ink of `shade` near the value `at` (0 to 100).
+    const auto inked_rows = [&](const CurveShade& shade, double at) {
+        const int x = int(std::lround((area.left() + at / 100.0 * area.width()) * scale));
+        int inked = 0, rows = 0;
+        for (int y = int(area.top() * scale) + 4; y < int(area.bottom() * scale) - 4; ++y) {
+            bool ink = false;
+            for (int dx = -4; dx <= 4 && !ink; ++dx) {
+                const QRgb p = image.pixel(x + dx, y);
+                const int dr = qRed(p) - shade.red, dg = qGreen(p) - shade.green,
+                          db = qBlue(p) - shade.blue;
+                ink = dr * dr + dg * dg + db * db < 60 * 60;
+            }
+            inked += ink;
+            ++rows;
+        }
+        return double(inked) / rows;
+    };
+    EXPECT_GT(inked_rows(header_track_shades[0][0], 30.5), 0.95);
+    const double dashed = inked_rows(header_track_shades[0][1], 70.5);
+    EXPECT_GT(dashed, 0.5);
+    EXPECT_LT(dashed, 0.8);
+    // The lone curve of track 2 is its chan2, and solid.
+    int dashed_lines = 0;
+    for (int i = 0; i < figure->itemCount(); ++i) {
+        if (auto* line = qobject_cast<QCPItemLine*>(figure->item(i))) {
+            dashed_lines += line->pen().style() == Qt::CustomDashLine;
+        }
+    }
+    EXPECT_EQ(dashed_lines, 1);
 }
 
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that

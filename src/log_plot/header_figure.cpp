@@ -19,9 +19,9 @@ constexpr int block_height = 46;   // the title block above the tracks
 constexpr int footer_height = 14;  // the program's title below them
 constexpr int edge = 12;           // the title block's distance from the figure's sides
 
-// The print-safe shades of the four curve colours, the same in both styles.
+// The print-safe shades of the four curve colours, apart in greyscale as well.
 std::array<QColor, 2> track_colours(int index) {
-    const auto& pair = track_shades[std::size_t(index)];
+    const auto& pair = header_track_shades[std::size_t(index)];
     return {QColor(pair[0].red, pair[0].green, pair[0].blue),
             QColor(pair[1].red, pair[1].green, pair[1].blue)};
 }

@@ -48,6 +48,16 @@ double across(const CurveScale& scale, double value) {
     return scale.clamped ? std::clamp(x, 0.0, 1.0) : x;
 }
 
+// The curve's pen, dashed for a track's second curve: 5 points on, 3 off whatever the width.
+QPen curve_pen(const CurveScale& scale, double width, Qt::PenCapStyle cap) {
+    QPen pen(scale.colour, width, Qt::SolidLine, cap, Qt::RoundJoin);
+    if (scale.dashed) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({5.0 / width, 3.0 / width});
+    }
+    return pen;
+}
+
 void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
                const std::vector<double>& values, const AxisEnds& depth_ends,
                const CurveScale& scale) {
@@ -61,7 +71,7 @@ void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
     }
     auto* curve = new RasterBandCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
     curve->data()->set(points, true);
-    curve->setPen(QPen(scale.colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    curve->setPen(curve_pen(scale, 1.0, Qt::RoundCap));
     curve->setName(QString::fromStdString(scale.mnemonic));
     curve->setLayer(QStringLiteral("curves"));
 }
@@ -135,7 +145,7 @@ void add_scale_header(QCPAxisRect& rect, QCPItemRect& frame,
         const double width = line_length + gap + metrics.horizontalAdvance(name);
         auto* line = new QCPItemLine(plot);
         line->setClipToAxisRect(false);
-        line->setPen(QPen(colour, 1.5));
+        line->setPen(curve_pen(scale, 1.5, Qt::SquareCap));
         for (QCPItemPosition* end : {line->start, line->end}) {
             end->setType(QCPItemPosition::ptAbsolute);
             end->setParentAnchor(frame.top);
@@ -231,6 +241,7 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
         scale.unit = curve.unit;
         scale.colour = colours[std::size_t(c)];
         scale.log_scale = log_scale;
+        scale.dashed = both && c == 1;
         scales.push_back(scale);
     }
     const std::vector<RuleScale> rules =

@@ -25,6 +25,7 @@ struct CurveScale {
     bool has_samples = true;  // false: no sample of the curve in the depth window
     ScaleRule rule = ScaleRule::robust;
     bool shared = false;  // one scale with the track's other curve
+    bool dashed = false;  // the second curve of a track of two: dashed, in its scale row too
 };
 
 // The scales of the drawn curves of track `index` (0 or 1), chan1's first. Throws Failure for
