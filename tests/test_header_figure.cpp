@@ -34,6 +34,7 @@
 #include "styled_figure.h"
 #include "test_support.h"
 #include "track_ranges.h"
+#include "track_warnings.h"
 #include "well_block.h"
 
 namespace fs = std::filesystem;
@@ -734,6 +735,54 @@ TEST_F(HeaderFigureTest, SecondCurveIsDashedInTrackAndScaleRow) {
         }
     }
     EXPECT_EQ(dashed_lines, 1);
+}
+
+// The warnings describe the figure of the style drawn. The classic figure puts an auto track's
+// SP and resistivity on one scale stretched by two spikes; the header style gives each its own
+// robust scale and pins the spikes to its edge. A user track puts both on one scale in both.
+TEST(HeaderWarnings, DescribeTheFigureDrawn) {
+    las::LasLog log;
+    std::vector<double> depth, sp, rt, a, b;
+    for (int i = 0; i <= 1000; ++i) {
+        depth.push_back(1000.0 + i);
+        sp.push_back(i == 100 ? 5000.0 : -40.0 + 0.04 * i);
+        rt.push_back(i == 200 ? 9000.0 : 2.0 + 0.01 * i);
+        a.push_back(i == 300 ? -1.0 : 5.0);
+        b.push_back(50.0);
+    }
+    log.append_curve("DEPT", depth, "M");
+    log.append_curve("SP", sp, "mV");
+    log.append_curve("RT", rt, "ohm.m");
+    log.append_curve("A", a, "u1");
+    log.append_curve("B", b, "u2");
+    FigureInput input;
+    input.log = &log;
+    input.depth_unit = "Depth M";
+    input.scales[0] = {-40.0, 9000.0, {}, "mV"};
+    input.scales[1] = {1.0, 100.0, {}, "u1"};
+    input.tracks[0] = {"SP", "RT", "linear", "auto"};
+    input.tracks[1] = {"A", "B", "log", "user"};
+    input.user_depth_min = 1000.0;
+    input.user_depth_max = 2000.0;
+
+    const std::vector<std::string> classic = figure_warnings(input);
+    const auto has = [](const std::vector<std::string>& lines, const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has(classic, "Track 1: SP (mV) and RT (ohm.m) have different units"));
+    EXPECT_TRUE(has(classic, "the type \"user\" with a range like that would show them"));
+
+    input.style = FigureStyle::header;
+    EXPECT_EQ(
+        figure_warnings(input),
+        (std::vector<std::string>{
+            "Track 1: 1 sample of SP lies beyond the right end of its scale (0) and is drawn "
+            "at the edge",
+            "Track 1: 1 sample of RT lies beyond the right end of its scale (12) and is "
+            "drawn at the edge",
+            "Track 2: A (u1) and B (u2) have different units but share one scale, labelled u1",
+            "Track 2: 1 sample of A is 0 or less and can't be shown on a log scale"}));
 }
 
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that

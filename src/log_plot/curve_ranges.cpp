@@ -104,8 +104,11 @@ std::pair<double, double> robust_limits(std::vector<double>& samples) {
     return {samples[low_rank], high};
 }
 
-CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span) {
+CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span,
+                           double min_share) {
     if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
     const auto [low, high] = robust_limits(samples);
-    return log_scale ? log_range(low, high) : linear_range(low, high, min_span);
+    if (log_scale) return log_range(low, high);
+    const double size = std::max(std::abs(low), std::abs(high));
+    return linear_range(low, high, std::max(min_span, min_share * size));
 }

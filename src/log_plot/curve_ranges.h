@@ -29,5 +29,7 @@ std::vector<double> window_samples(std::span<const double> depth, std::span<cons
 std::pair<double, double> robust_limits(std::vector<double>& samples);
 
 // robust_curve_range of samples already gathered; on a linear scale a span narrower than
-// `min_span` is widened to it around the samples' middle before the outward rounding.
-CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span = 0.0);
+// `min_span`, or than `min_share` of the larger percentile's size, is widened to it around the
+// samples' middle before the outward rounding.
+CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span = 0.0,
+                           double min_share = 0.0);

@@ -224,11 +224,9 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
     if (fixed_range(track.type)) {
         const AxisEnds ends = axis_ends(track_scale.axis_min, track_scale.axis_max, log_scale,
                                         name + " horizontal axis");
-        preset = PresetRange{ends.first_is_lower ? ends.lower : ends.upper,
-                             ends.first_is_lower ? ends.upper : ends.lower,
-                             track.type == "gamma" ? "gamma ray"
-                             : track.type == "res" ? "resistivity"
-                                                   : ""};
+        preset =
+            PresetRange{ends.first_is_lower ? ends.lower : ends.upper,
+                        ends.first_is_lower ? ends.upper : ends.lower, preset_family(track.type)};
     }
     std::vector<TrackCurve> curves;
     std::vector<CurveScale> scales;

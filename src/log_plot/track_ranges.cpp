@@ -41,16 +41,6 @@ std::optional<RuleScale> conventional(const CurveFamily& family, const std::stri
     return std::nullopt;
 }
 
-// The smallest span of a robust linear range: 2 % of the unit's usual span, or of the curve's
-// size where the unit has none.
-double smallest_span(const std::string& unit, const std::vector<double>& samples) {
-    const double span = unit_span(unit);
-    if (span > 0.0) return 0.02 * span;
-    double size = 0.0;
-    for (const double v : samples) size = std::max(size, std::abs(v));
-    return 0.02 * size;
-}
-
 RuleScale scale_of(const std::vector<const TrackCurve*>& group, std::vector<double> samples,
                    bool log_scale) {
     if (samples.empty()) {
@@ -62,8 +52,11 @@ RuleScale scale_of(const std::vector<const TrackCurve*>& group, std::vector<doub
     if (const CurveFamily* family = family_of(first.mnemonic)) {
         if (auto scale = conventional(*family, unit, samples, log_scale)) return *scale;
     }
-    const double min_span = log_scale ? 0.0 : smallest_span(unit, samples);
-    const CurveRange range = robust_range_of(std::move(samples), log_scale, min_span);
+    // The smallest span of a linear range: 2 % of the unit's usual span, or of the curve's size
+    // (its larger percentile) where the unit has none.
+    const double span = unit_span(unit);
+    const CurveRange range =
+        robust_range_of(std::move(samples), log_scale, 0.02 * span, span > 0.0 ? 0.0 : 0.02);
     return {range.left, range.right, ScaleRule::robust};
 }
 
@@ -75,6 +68,12 @@ bool one_kind(const TrackCurve& a, const TrackCurve& b) {
 }
 
 }  // namespace
+
+std::string preset_family(const std::string& track_type) {
+    if (track_type == "gamma") return "gamma ray";
+    if (track_type == "res") return "resistivity";
+    return "";
+}
 
 std::vector<RuleScale> track_ranges(std::span<const double> depth,
                                     const std::vector<TrackCurve>& curves, double depth_first,

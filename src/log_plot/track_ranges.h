@@ -38,6 +38,10 @@ struct PresetRange {
     std::string family;
 };
 
+// The family a track type's preset range goes to: "gamma ray" for "gamma", "resistivity" for
+// "res", "" (every curve) for "user" and any other type.
+std::string preset_family(const std::string& track_type);
+
 // The scales of a track's curves (one or two), in their order. `depth` is the log's index,
 // the window its depth window (either order). Two curves share a scale when their units are
 // one after normalise_unit or they are of one family; the shared range is taken over both.
