@@ -67,17 +67,43 @@ CurveRange robust_curve_range(std::span<const double> depth, std::span<const dou
 }
 
 std::vector<double> window_samples(std::span<const double> depth, std::span<const double> values,
-                                   double depth_first, double depth_second, bool log_scale) {
+                                   double depth_first, double depth_second, bool log_scale,
+                                   std::size_t enough) {
     const double top = std::min(depth_first, depth_second);
     const double bottom = std::max(depth_first, depth_second);
-    std::vector<double> samples;
     const std::size_t n = std::min(depth.size(), values.size());
-    samples.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    const auto in_window = [&](std::size_t i) { return top <= depth[i] && depth[i] <= bottom; };
+    const auto usable = [&](std::size_t i) {
         const double v = values[i];
-        if (!(top <= depth[i] && depth[i] <= bottom) || !std::isfinite(v)) continue;
-        if (log_scale && !(v > 0.0)) continue;
-        samples.push_back(v);
+        return in_window(i) && std::isfinite(v) && (!log_scale || v > 0.0);
+    };
+    // The rows from the window's first to its last: a log's window is one stretch of them.
+    std::size_t first = 0, end = n;
+    while (first < end && !in_window(first)) ++first;
+    while (end > first && !in_window(end - 1)) --end;
+    enough = std::max<std::size_t>(enough, 1);
+    std::vector<double> samples;
+
+    // Every n-th row of a long stretch, n so that no more than `enough` are looked at: the
+    // curve's spread without a pass over all of it.
+    const std::size_t row_stride = std::max<std::size_t>(1, (end - first + enough - 1) / enough);
+    if (row_stride > 1) {
+        samples.reserve(enough);
+        for (std::size_t i = first; i < end; i += row_stride) {
+            if (usable(i)) samples.push_back(values[i]);
+        }
+        // A curve of gaps, or of few samples, would be missed by the rows: count its samples.
+        if (samples.size() >= enough / 4) return samples;
+        samples.clear();
+    }
+    std::size_t count = 0;
+    for (std::size_t i = first; i < end; ++i) count += usable(i);
+    const std::size_t stride = std::max<std::size_t>(1, (count + enough - 1) / enough);
+    samples.reserve(count / stride + 1);
+    std::size_t seen = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        if (!usable(i)) continue;
+        if (seen++ % stride == 0) samples.push_back(values[i]);
     }
     return samples;
 }

@@ -21,9 +21,13 @@ CurveRange robust_curve_range(std::span<const double> depth, std::span<const dou
                               double depth_first, double depth_second, bool log_scale);
 
 // The finite samples of a curve whose depth lies in the window (either order of its ends),
-// positive ones only on a log scale.
+// positive ones only on a log scale. Of a window of more than `enough` rows, those of every
+// n-th row (n the smallest stride that looks at no more than `enough`), or where that finds
+// fewer than a quarter of `enough`, every n-th sample, n the smallest stride that keeps no more
+// than `enough`. Empty only where the window holds none.
 std::vector<double> window_samples(std::span<const double> depth, std::span<const double> values,
-                                   double depth_first, double depth_second, bool log_scale);
+                                   double depth_first, double depth_second, bool log_scale,
+                                   std::size_t enough = std::size_t(1) << 17);
 
 // The 0.5th and 99.5th percentiles of `samples` (not empty), which it reorders and may thin out.
 std::pair<double, double> robust_limits(std::vector<double>& samples);

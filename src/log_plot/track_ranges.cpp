@@ -82,9 +82,6 @@ std::vector<RuleScale> track_ranges(std::span<const double> depth,
     std::vector<RuleScale> out(curves.size());
     std::vector<bool> done(curves.size(), false);
     std::vector<std::vector<double>> own(curves.size());
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        own[i] = window_samples(depth, curves[i].values, depth_first, depth_second, log_scale);
-    }
     if (preset) {
         // The preset goes to the curves of its family; none of them: to every curve.
         std::vector<bool> member(curves.size(), preset->family.empty());
@@ -99,6 +96,11 @@ std::vector<RuleScale> track_ranges(std::span<const double> depth,
             out[i] = {preset->left, preset->right, ScaleRule::preset};
             done[i] = true;
         }
+    }
+    // The samples of the curves that the preset leaves: a spread of them where they are many.
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (!done[i])
+            own[i] = window_samples(depth, curves[i].values, depth_first, depth_second, log_scale);
     }
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (done[i]) continue;
@@ -119,6 +121,8 @@ std::vector<RuleScale> track_ranges(std::span<const double> depth,
             done[k] = true;
         }
     }
-    for (std::size_t i = 0; i < curves.size(); ++i) out[i].has_samples = !own[i].empty();
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (out[i].rule != ScaleRule::preset) out[i].has_samples = !own[i].empty();
+    }
     return out;
 }

@@ -28,7 +28,7 @@ struct RuleScale {
     double left = 0.0, right = 1.0;  // the values at the track's left and right edges
     ScaleRule rule = ScaleRule::robust;
     bool shared = false;       // one scale with the track's other curve
-    bool has_samples = false;  // the curve has a sample in the window
+    bool has_samples = false;  // the curve has a sample in the window (not looked at for a preset)
 };
 
 // The preset range of a track type: its ends as drawn and the family ("gamma ray",
