@@ -449,26 +449,48 @@ TEST(WellBlock, NamesTheWellFromTheWellSection) {
          " WELL. ANY ET AL 12 : WELL\n UWI. 100123 : UNIQUE WELL ID\n API. 42 : API\n"
          " COMP. ANY OIL INC. : COMPANY\n FLD. WILDCAT : FIELD\n",
          "ANY ET AL 12",
-         {"UWI 100123", "ANY OIL INC.", "WILDCAT"}},
+         {"UWI 100123", "Company ANY OIL INC.", "Field WILDCAT"}},
         {"API without UWI, no company",
          "2.0",
          " WELL. W-1 :\n API. 4212345 :\n FLD. EDAM :\n",
          "W-1",
-         {"API 4212345", "EDAM"}},
+         {"API 4212345", "Field EDAM"}},
         {"blank items count as absent", "2.0", " WELL. :\n UWI. :\n COMP. :\n", "w.las", {}},
         {"LAS 1.2, its value after the colon",
          "1.2",
          " WELL. WELL: ANY ET AL OIL WELL #12\n COMP. COMPANY: ANY OIL\n",
          "ANY ET AL OIL WELL #12",
-         {"ANY OIL"}},
+         {"Company ANY OIL"}},
     };
     for (const auto& c : cases) {
         const las::LasLog log = log_with_well(c.version, c.lines);
-        const WellBlock block = well_block(log, "input_files/w.las", 1500, 1800.5, "M");
+        const WellBlock block = well_block(log, "input_files/w.las", 1500, 1800, "M");
         EXPECT_EQ(block.well, c.well) << c.name;
         EXPECT_EQ(block.details, c.details) << c.name;
         EXPECT_EQ(block.file, "w.las");
-        EXPECT_EQ(block.window, "Depth 1500 to 1800.5 M");
+        EXPECT_EQ(block.window, "Depth 1500 to 1800 M");
+    }
+}
+
+// The window's depths are rounded to the decimals of the log's depth step, at most 2: the ~W
+// STEP where it is a number other than 0, else the index's first step; 2 where neither is known.
+TEST(WellBlock, DepthsRoundedToTheLogsStep) {
+    const struct {
+        std::string step_line, index;
+        double top, bottom;
+        std::string window;
+    } cases[] = {
+        {" STEP.M 0.1524 :\n", "1\n2\n", 975.05511475, 2383.6391147, "Depth 975.06 to 2383.64 M"},
+        {" STEP.M -0.5 :\n", "1\n2\n", 1500.26, 1800.74, "Depth 1500.3 to 1800.7 M"},
+        {" STEP.M 1 :\n", "1\n2\n", 1500.26, 1800, "Depth 1500 to 1800 M"},
+        {" STEP.M 0 :\n", "100\n100.25\n", 1500.126, 1800.2, "Depth 1500.13 to 1800.2 M"},
+        {"", "7\n", 0.004, 12.3456, "Depth 0 to 12.35 M"},  // no step known: 2 decimals
+    };
+    for (const auto& c : cases) {
+        const std::string text = "~V\n VERS. 2.0 :\n WRAP. NO :\n~W\n WELL. W :\n" + c.step_line +
+                                 "~C\n DEPT.M :\n~A\n" + c.index;
+        const las::LasLog log = las::parse_las(text, "w.las");
+        EXPECT_EQ(well_block(log, "w.las", c.top, c.bottom, "M").window, c.window) << c.step_line;
     }
 }
 
@@ -524,6 +546,10 @@ std::vector<QString> item_texts(QCustomPlot& figure) {
 
 bool has_text(const std::vector<QString>& texts, const QString& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::unique_ptr<QCustomPlot> header_figure_of(const las::LasLog& log) {
+    return build_header_figure(header_input(log), "ornel.png");
 }
 
 class HeaderFigureTest : public ::testing::Test {
@@ -783,6 +809,42 @@ TEST(HeaderWarnings, DescribeTheFigureDrawn) {
             "drawn at the edge",
             "Track 2: A (u1) and B (u2) have different units but share one scale, labelled u1",
             "Track 2: 1 sample of A is 0 or less and can't be shown on a log scale"}));
+}
+
+// A well and a file name too long for the block are shortened with an ellipsis, and the two
+// sides of the block keep apart; the PDF names the well and the program.
+TEST_F(HeaderFigureTest, LongNamesShortenedAndThePdfsTitle) {
+    las::LasLog log = pair_log();
+    const std::string well(120, 'W');
+    log.set_well_item("WELL", well);
+    FigureInput input = header_input(log);
+    input.log_file = "input_files/" + std::string(150, 'f') + ".las";
+    const auto figure = build_header_figure(input, "ornel.png");
+    const QCPItemText* well_text = nullptr;
+    const QCPItemText* file_text = nullptr;
+    for (int i = 0; i < figure->itemCount(); ++i) {
+        auto* text = qobject_cast<QCPItemText*>(figure->item(i));
+        if (text == nullptr) continue;
+        if (text->text().startsWith("WWW")) well_text = text;
+        if (text->text().startsWith("fff")) file_text = text;
+    }
+    ASSERT_NE(well_text, nullptr);
+    ASSERT_NE(file_text, nullptr);
+    EXPECT_TRUE(well_text->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(file_text->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(file_text->text().endsWith(".las"));
+    const double well_right = well_text->position->pixelPosition().x() +
+                              QFontMetricsF(well_text->font()).horizontalAdvance(well_text->text());
+    const double file_left = file_text->position->pixelPosition().x() -
+                             QFontMetricsF(file_text->font()).horizontalAdvance(file_text->text());
+    EXPECT_LT(well_right + 8, file_left);
+
+    if (std::system("pdfinfo -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfinfo";
+    write_pdf(*header_figure_of(pair_log()), "t.pdf");
+    ASSERT_EQ(std::system("pdfinfo t.pdf > t.txt"), 0);
+    const std::string info = read_file("t.txt");
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Title: +NORTH 7 \(well\.las\)\n)"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Creator: +Varendo Version 4\.0\n)"))) << info;
 }
 
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that

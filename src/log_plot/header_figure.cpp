@@ -58,6 +58,9 @@ double place_logo(QCustomPlot& plot, const QImage& image) {
     return size_pt.width();
 }
 
+// The well block's texts: the well and its details at the left, the file and the depth window
+// at the right, before the logo. A text too long for its side is shortened with an ellipsis
+// (a file name in its middle, so that its end stays), so the two sides never meet.
 void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_width) {
     const std::string& depth_label = input.depth_unit;
     const std::string unit = depth_label.starts_with("Depth ") ? depth_label.substr(6) : "";
@@ -65,19 +68,38 @@ void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_wid
         well_block(*input.log, input.log_file, input.user_depth_min, input.user_depth_max, unit);
     QFont title = figure_font(15);
     title.setBold(true);
-    add_block_text(plot, edge, 8, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(block.well),
+    const QFont small = figure_font(10);
+    const QFontMetricsF title_metrics(title), small_metrics(small);
+    constexpr double gap = 16;  // between the two sides
+    const double right = figure_width_pt - edge - logo_width - 14;
+    const double room = right - edge;
+
+    const QString file = small_metrics.elidedText(QString::fromStdString(block.file),
+                                                  Qt::ElideMiddle, room * 0.4);
+    const QString window = QString::fromStdString(block.window);
+    const double right_width =
+        std::max(small_metrics.horizontalAdvance(file), small_metrics.horizontalAdvance(window));
+    const double left_room = std::max(0.0, room - right_width - gap);
+
+    add_block_text(plot, edge, 8, Qt::AlignLeft | Qt::AlignTop,
+                   title_metrics.elidedText(QString::fromStdString(block.well), Qt::ElideRight,
+                                            left_room),
                    title);
     QStringList details;
     for (const std::string& d : block.details) details << QString::fromStdString(d);
     if (!details.isEmpty()) {
         add_block_text(plot, edge, 29, Qt::AlignLeft | Qt::AlignTop,
-                       details.join(QStringLiteral("   ")), figure_font(10));
+                       small_metrics.elidedText(details.join(QStringLiteral("   ")),
+                                                Qt::ElideRight, left_room),
+                       small);
     }
-    const double right = figure_width_pt - edge - logo_width - 14;
-    add_block_text(plot, right, 10, Qt::AlignRight | Qt::AlignTop,
-                   QString::fromStdString(block.file), figure_font(10));
-    add_block_text(plot, right, 27, Qt::AlignRight | Qt::AlignTop,
-                   QString::fromStdString(block.window), figure_font(10));
+    add_block_text(plot, right, 10, Qt::AlignRight | Qt::AlignTop, file, small);
+    add_block_text(plot, right, 27, Qt::AlignRight | Qt::AlignTop, window, small);
+
+    // The PDF's document information: the well and its file, and the program that drew it.
+    plot.setProperty(pdf_title_property,
+                     QString::fromStdString(block.well + " (" + block.file + ")"));
+    plot.setProperty(pdf_creator_property, QString::fromStdString(input.title));
 }
 
 }  // namespace
