@@ -27,6 +27,7 @@
 #include "formation_tops.h"
 #include "header_figure.h"
 #include "header_grid.h"
+#include "header_tops.h"
 #include "las.h"
 #include "log_figure.h"
 #include "log_plot.h"
@@ -494,6 +495,82 @@ TEST(WellBlock, DepthsRoundedToTheLogsStep) {
     }
 }
 
+// ---- the names of the tops ----------------------------------------------------------------
+
+// Every laid-out name inside the track, below the one above it by a label's height or more.
+void expect_apart(const std::vector<TopName>& names, double height, double label_height,
+                  const std::string& what) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_GE(names[i].label_y - label_height / 2, 2.0 - 1e-9) << what << " " << i;
+        EXPECT_LE(names[i].label_y + label_height / 2, height - 2.0 + 1e-9) << what << " " << i;
+        if (i > 0) {
+            EXPECT_GE(names[i].label_y - names[i - 1].label_y, label_height - 1e-9)
+                << what << " " << i;
+        }
+    }
+}
+
+TEST(TopNames, NeverOverlapEachOtherOrTheTracksEnds) {
+    constexpr double height = 500, label = 12;
+    const struct {
+        std::string name;
+        std::vector<FormationTop> tops;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"four tops within 24 ft",
+         {{"Lansing", 3000}, {"Kansas City", 3008}, {"Cherokee", 3016}, {"Marmaton", 3024}},
+         {"Lansing 3000", "Kansas City 3008", "Cherokee 3016", "Marmaton 3024"}},
+        {"two tops at one depth share a label",
+         {{"A", 2800}, {"B", 2800}, {"C", 3500}},
+         {"A / B 2800", "C 3500"}},
+        {"a top at the window's top stays below the frame",
+         {{"Top", 2000}, {"Next", 2001}},
+         {"Top 2000", "Next 2001"}},
+        {"tops at the window's bottom move up",
+         {{"X", 3999}, {"Y", 3999.5}, {"Z", 4000}},
+         {"X 3999", "Y 3999.5", "Z 4000"}},
+        {"tops outside the window are left out, any order",
+         {{"Below", 4500}, {"Mid", 3000}, {"Above", 1500}},
+         {"Mid 3000"}},
+    };
+    for (const auto& c : cases) {
+        const auto names = lay_out_top_names(c.tops, 2000, 4000, height, label);
+        std::vector<std::string> texts;
+        for (const TopName& n : names) texts.push_back(n.text);
+        EXPECT_EQ(texts, c.texts) << c.name;
+        expect_apart(names, height, label, c.name);
+        for (const TopName& n : names) {
+            EXPECT_GE(n.line_y, 0.0) << c.name;
+            EXPECT_LE(n.line_y, height) << c.name;
+        }
+    }
+    // A window drawn upward (its first depth the larger) puts the deepest top at the bottom
+    // of the list's order reversed: the labels still go down the track in order.
+    const auto upward =
+        lay_out_top_names({{"Deep", 3900}, {"Shallow", 2100}}, 4000, 2000, height, label);
+    ASSERT_EQ(upward.size(), 2u);
+    EXPECT_EQ(upward[0].text, "Deep 3900");
+    expect_apart(upward, height, label, "upward");
+}
+
+// More tops than the track holds: neighbours share labels; no name is lost and none overlaps.
+TEST(TopNames, MoreThanTheTrackHoldsAreJoined) {
+    std::vector<FormationTop> tops;
+    std::vector<std::string> wanted;
+    for (int i = 0; i < 100; ++i) {
+        wanted.push_back(std::string("T").append(std::to_string(i)));
+        tops.push_back({wanted.back(), 2000.0 + 20 * i});
+    }
+    const auto names = lay_out_top_names(tops, 2000, 4000, 200, 12);
+    EXPECT_LE(names.size(), std::size_t(196 / 12) + 1);
+    expect_apart(names, 200, 12, "many");
+    std::string all;
+    for (const TopName& n : names) all.append(n.text).append(" ");
+    for (const std::string& name : wanted) {
+        EXPECT_NE(all.find(name + ' '), std::string::npos) << name;
+    }
+}
+
 // ---- the figure --------------------------------------------------------------------------
 
 // Caliper beside gamma ray on track 1 (auto, linear), resistivities on track 2 (auto, log); a
@@ -577,10 +654,11 @@ TEST_F(HeaderFigureTest, HeaderNamesEachCurveItsUnitScaleAndTheWell) {
         EXPECT_TRUE(has_text(texts, QString::fromUtf8(expected))) << expected;
     }
     // The tops inside the window are named, those outside are not drawn.
-    EXPECT_TRUE(has_text(texts, "Viking"));
-    EXPECT_TRUE(has_text(texts, "Colony"));
-    EXPECT_FALSE(has_text(texts, "Deeper"));
-    EXPECT_FALSE(has_text(texts, "Above"));
+    EXPECT_TRUE(has_text(texts, "Viking 1250"));
+    EXPECT_TRUE(has_text(texts, "Colony 1700"));
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.startsWith("Deeper") || text.startsWith("Above")) << text.toStdString();
+    }
     // The program's title moved to the footer.
     bool footer = false;
     for (auto* element : figure->plotLayout()->elements(true)) {
@@ -847,6 +925,32 @@ TEST_F(HeaderFigureTest, LongNamesShortenedAndThePdfsTitle) {
     EXPECT_TRUE(std::regex_search(info, std::regex(R"(Creator: +Varendo Version 4\.0\n)"))) << info;
 }
 
+// A tops file set for the classic figure, which draws no tops, gets one warning; the header
+// style reads it (here: a missing one, with its own warning).
+TEST(TopsFile, SetForTheClassicFigureWarnsOnce) {
+    las::LasLog log = pair_log();
+    for (const auto& [style, expected] :
+         {std::pair(FigureStyle::classic,
+                    std::string("warning: input_files/tops.csv: tops are drawn only in the header "
+                                "style ([FIGURE] style = header)\n")),
+          std::pair(FigureStyle::header, std::string())}) {
+        FigureSettings settings;
+        settings.style = style;
+        settings.tops = "input_files/tops.csv";
+        FigureInput input;
+        input.log = &log;
+        testing::internal::CaptureStderr();
+        take_figure_settings(input, settings, "input_files/well.las");
+        const std::string printed = testing::internal::GetCapturedStderr();
+        if (style == FigureStyle::classic) {
+            EXPECT_EQ(printed, expected);
+            EXPECT_TRUE(input.tops.empty());
+        } else {
+            EXPECT_EQ(printed.find("only in the header style"), std::string::npos) << printed;
+        }
+    }
+}
+
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that
 // only the header style reads give the same files; the header style gives other ones.
 TEST_F(HeaderFigureTest, ClassicFilesAreUnchangedByTheStyleSettings) {
@@ -917,10 +1021,12 @@ TEST_F(HeaderFigureTest, PdfTextNamesCurvesScalesTheWellAndTops) {
     }
     for (const char* expected : {"CALI (in)", "GR (gAPI)", "RT (ohm.m)", "RXO (ohm.m)", "6", "16",
                                  "150", "2000", "NORTH 7", "well.las", "Depth 1000 to 2000 M",
-                                 "Viking", "Colony", "Varendo Version 4.0"}) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+                                 "Viking 1250", "Colony 1700", "Varendo Version 4.0"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+            << expected << "\n"
+            << read_file("h.txt");
     }
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Deeper"), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Deeper 2500"), lines.end());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "figure_track.h"
+#include "header_tops.h"
 #include "header_track.h"
 #include "log_figure.h"
 #include "well_block.h"
@@ -74,23 +75,23 @@ void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_wid
     const double right = figure_width_pt - edge - logo_width - 14;
     const double room = right - edge;
 
-    const QString file = small_metrics.elidedText(QString::fromStdString(block.file),
-                                                  Qt::ElideMiddle, room * 0.4);
+    const QString file =
+        small_metrics.elidedText(QString::fromStdString(block.file), Qt::ElideMiddle, room * 0.4);
     const QString window = QString::fromStdString(block.window);
     const double right_width =
         std::max(small_metrics.horizontalAdvance(file), small_metrics.horizontalAdvance(window));
     const double left_room = std::max(0.0, room - right_width - gap);
 
-    add_block_text(plot, edge, 8, Qt::AlignLeft | Qt::AlignTop,
-                   title_metrics.elidedText(QString::fromStdString(block.well), Qt::ElideRight,
-                                            left_room),
-                   title);
+    add_block_text(
+        plot, edge, 8, Qt::AlignLeft | Qt::AlignTop,
+        title_metrics.elidedText(QString::fromStdString(block.well), Qt::ElideRight, left_room),
+        title);
     QStringList details;
     for (const std::string& d : block.details) details << QString::fromStdString(d);
     if (!details.isEmpty()) {
         add_block_text(plot, edge, 29, Qt::AlignLeft | Qt::AlignTop,
-                       small_metrics.elidedText(details.join(QStringLiteral("   ")),
-                                                Qt::ElideRight, left_room),
+                       small_metrics.elidedText(details.join(QStringLiteral("   ")), Qt::ElideRight,
+                                                left_room),
                        small);
     }
     add_block_text(plot, right, 10, Qt::AlignRight | Qt::AlignTop, file, small);
@@ -149,11 +150,13 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     footer->setMaximumSize(QWIDGETSIZE_MAX, footer_height);
     figure->plotLayout()->addElement(2, 0, footer);
 
-    draw_header_track(*rects[0], input, scales1, false);
-    draw_header_track(*rects[1], input, scales2, true);
+    draw_header_track(*rects[0], input, scales1);
+    draw_header_track(*rects[1], input, scales2);
     add_well_block(*figure, input, place_logo(*figure, logo));
 
     lay_out_header_figure(*figure);
+    // The names of the tops go where the laid-out track has room for them.
+    place_top_names(*rects[1], input);
     return figure;
 }
 

@@ -165,7 +165,7 @@ void style_depth_axis(QCPAxis& axis, const QString& label) {
     axis.setLabel(label);
 }
 
-void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& depth, bool named) {
+void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& depth) {
     QCustomPlot* plot = rect.parentPlot();
     const QPen pen(QColor(0x40, 0x40, 0x40), 0.7, Qt::DashLine);
     for (const FormationTop& top : input.tops) {
@@ -181,20 +181,6 @@ void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& dept
         }
         line->start->setCoords(0.0, top.depth);
         line->end->setCoords(1.0, top.depth);
-        if (!named) continue;
-        auto* name = new QCPItemText(plot);
-        name->setClipToAxisRect(false);
-        name->position->setAxisRect(&rect);
-        name->position->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
-        name->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-        name->position->setTypeY(QCPItemPosition::ptPlotCoords);
-        name->position->setCoords(1.0, top.depth);
-        name->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
-        name->setPadding(QMargins(0, 0, 3, 1));
-        name->setFont(figure_font(8));
-        name->setColor(QColor(0x20, 0x20, 0x20));
-        name->setBrush(QColor(255, 255, 255, 200));
-        name->setText(QString::fromStdString(top.name));
     }
 }
 
@@ -258,7 +244,7 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
 }
 
 void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
-                       const std::vector<CurveScale>& scales, bool names_tops) {
+                       const std::vector<CurveScale>& scales) {
     QCPAxis& depth_axis = *rect.axis(QCPAxis::atLeft);
     QCPAxis& value_axis = *rect.axis(QCPAxis::atBottom);
     const AxisEnds depth = axis_ends(input.user_depth_min, input.user_depth_max, false, "depth");
@@ -286,5 +272,5 @@ void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
 
     QCPItemRect* frame = add_frame(rect);
     add_scale_header(rect, *frame, scales);
-    draw_tops(rect, input, depth, names_tops);
+    draw_tops(rect, input, depth);
 }

@@ -38,7 +38,7 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
 int scale_header_height(int rows);
 
 // Draws the track into `rect`: its curves on their scales, grid, frame, depth axis, the scale
-// header above it and the formation tops inside the depth window; `names_tops`: this track's
-// right edge carries the tops' names.
+// header above it and the lines of the formation tops inside the depth window (their names:
+// place_top_names, header_tops.h).
 void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
-                       const std::vector<CurveScale>& scales, bool names_tops);
+                       const std::vector<CurveScale>& scales);
