@@ -35,6 +35,7 @@
 #include "styled_figure.h"
 #include "test_support.h"
 #include "track_ranges.h"
+#include "track_samples.h"
 #include "track_warnings.h"
 #include "well_block.h"
 
@@ -949,6 +950,75 @@ TEST(TopsFile, SetForTheClassicFigureWarnsOnce) {
             EXPECT_EQ(printed.find("only in the header style"), std::string::npos) << printed;
         }
     }
+}
+
+TEST(IsolatedSamples, AValueWithGapsOrTheWindowsEdgeOnBothSides) {
+    const std::vector<double> depth{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const struct {
+        std::string name;
+        std::vector<double> values;
+        DepthWindow window;
+        std::vector<std::size_t> rows;
+    } cases[] = {
+        {"between NULLs", {nan, 5, nan, 6, 7, nan, 8, nan, nan}, {1, 9}, {1, 6}},
+        {"at the log's ends", {5, nan, 6, 7, nan, nan, nan, nan, 9}, {1, 9}, {0, 8}},
+        {"at the window's edges", {5, 6, 7, nan, 8, 9, nan, 2, 3}, {3, 8}, {2, 7}},
+        {"a whole line: none", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 9}, {}},
+        {"all NULL: none", {nan, nan, nan, nan, nan, nan, nan, nan, nan}, {1, 9}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isolated_samples(depth, c.values, c.window), c.rows) << c.name;
+    }
+}
+
+// Core points (a sample between NULLs) are dots in the header style's JPEG, in the curve's
+// colour; the classic figure draws its line, and says how many of them it can't show.
+TEST_F(HeaderFigureTest, IsolatedSamplesAreDotsAndTheClassicFigureCountsThem) {
+    las::LasLog log;
+    std::vector<double> depth, core, gr;
+    for (int i = 0; i <= 1000; ++i) {
+        depth.push_back(1000.0 + i);
+        core.push_back(i % 100 == 50 ? 0.5 : nan);  // 10 points
+        gr.push_back(60.0);
+    }
+    log.append_curve("DEPT", depth, "M");
+    log.append_curve("CORE", core, "u");
+    log.append_curve("GR", gr, "API");
+    FigureInput input = header_input(log);
+    input.tracks[0] = {"CORE", "CORE", "linear", "user"};
+    input.scales[0] = {0.0, 1.0, {1}, "u"};
+    input.tracks[1] = {"GR", "GR", "linear", "user"};
+    input.scales[1] = {0.0, 150.0, {1, 10, 100}, "API"};
+    input.tops.clear();
+    const auto figure = build_header_figure(input, "ornel.png");
+    write_jpeg(*figure, "dots.jpg");
+    const QRect area = figure->axisRects().front()->rect();
+    const QImage image = QImage("dots.jpg").convertToFormat(QImage::Format_RGB32);
+    const double scale = 2400.0 / 864;
+    // A lone curve is its track's chan2: track 1's second shade.
+    const CurveShade& shade = header_track_shades[0][1];
+    int dots = 0;
+    bool inked = false;
+    const int x = int(std::lround((area.left() + 0.5 * area.width()) * scale));
+    for (int y = int(area.top() * scale) + 2; y < int(area.bottom() * scale) - 2; ++y) {
+        const QRgb p = image.pixel(x, y);
+        const int dr = qRed(p) - shade.red, dg = qGreen(p) - shade.green,
+                  db = qBlue(p) - shade.blue;
+        const bool ink = dr * dr + dg * dg + db * db < 60 * 60;
+        dots += ink && !inked;
+        inked = ink;
+    }
+    EXPECT_EQ(dots, 10);
+
+    input.style = FigureStyle::classic;
+    const std::vector<std::string> warnings = figure_warnings(input);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "Track 1: 10 samples of CORE stand alone between gaps and can't be shown "
+                        "as a line"),
+              warnings.end());
+    input.style = FigureStyle::header;
+    for (const std::string& w : figure_warnings(input))
+        EXPECT_EQ(w.find("alone"), std::string::npos) << w;
 }
 
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that

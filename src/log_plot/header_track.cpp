@@ -18,6 +18,7 @@
 #include "line_reduction.h"
 #include "raster_band_curve.h"
 #include "track_ranges.h"
+#include "track_samples.h"
 
 namespace {
 
@@ -74,6 +75,23 @@ void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
     curve->setPen(curve_pen(scale, 1.0, Qt::RoundCap));
     curve->setName(QString::fromStdString(scale.mnemonic));
     curve->setLayer(QStringLiteral("curves"));
+
+    // Samples between gaps, which a line can't show: a dot each, 3.5 points across.
+    const std::vector<std::size_t> alone =
+        isolated_samples(depth, values, depth_window(depth_ends.lower, depth_ends.upper));
+    if (alone.empty()) return;
+    QVector<QCPCurveData> dots;
+    dots.reserve(static_cast<qsizetype>(alone.size()));
+    for (const std::size_t row : alone)
+        dots.append(QCPCurveData(dots.size(), depth[row], across(scale, values[row])));
+    auto* markers = new QCPCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
+    markers->data()->set(dots, true);
+    markers->setLineStyle(QCPCurve::lsNone);
+    markers->setPen(QPen(scale.colour, 0.5));
+    markers->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, scale.colour, scale.colour, 3.5));
+    markers->setName(QString::fromStdString(scale.mnemonic) + QStringLiteral(" samples"));
+    markers->setLayer(QStringLiteral("curves"));
 }
 
 QString value_text(double value) {

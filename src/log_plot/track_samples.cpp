@@ -52,3 +52,20 @@ std::string curve_label(const FigureInput& input, int track, int chan) {
     if (!label.empty()) return label;
     return chan == 0 ? input.tracks[track].chan1 : input.tracks[track].chan2;
 }
+
+std::vector<std::size_t> isolated_samples(const std::vector<double>& depth,
+                                          const std::vector<double>& values,
+                                          const DepthWindow& window) {
+    std::vector<std::size_t> rows;
+    const std::size_t n = std::min(depth.size(), values.size());
+    const auto drawn = [&](std::size_t i) {
+        return window.contains(depth[i]) && std::isfinite(values[i]);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!drawn(i)) continue;
+        const bool before = i > 0 && drawn(i - 1);
+        const bool after = i + 1 < n && drawn(i + 1);
+        if (!before && !after) rows.push_back(i);
+    }
+    return rows;
+}

@@ -256,6 +256,19 @@ void warn_header_track(const TrackSeen& k, std::vector<std::string>& out) {
     }
 }
 
+// Samples that stand alone between gaps: a line draws nothing of them.
+void warn_isolated(const TrackSeen& k, std::vector<std::string>& out) {
+    const las::LasLog& log = *k.input.log;
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        const std::size_t count =
+            isolated_samples(log.index().values, log.curve(k.names[c]).values, k.window).size();
+        if (count == 0) continue;
+        out.push_back(k.prefix + samples(count) + " of " + k.labels[c] +
+                      (count == 1 ? " stands" : " stand") +
+                      " alone between gaps and can't be shown as a line");
+    }
+}
+
 void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& out) {
     const TrackSpec& track = input.tracks[t];
     const las::LasLog& log = *input.log;
@@ -290,6 +303,7 @@ void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& o
     warn_empty(k, out);
     warn_cut_off(k, out);
     warn_few_samples(k, out);
+    warn_isolated(k, out);
 }
 
 }  // namespace
