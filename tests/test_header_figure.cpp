@@ -82,6 +82,14 @@ TEST(FigureSettings, SectionKeysAndOverride) {
     }
 }
 
+TEST(FigureSettings, FillsOnByDefaultOffBySetting) {
+    EXPECT_TRUE(figure_settings_of(config_of("")).fills);
+    EXPECT_TRUE(figure_settings_of(config_of("[FIGURE]\nfills = on\n")).fills);
+    EXPECT_TRUE(figure_settings_of(config_of("[FIGURE]\nfills =\n")).fills);
+    EXPECT_FALSE(figure_settings_of(config_of("[FIGURE]\nfills = off\n")).fills);
+    EXPECT_THROW(figure_settings_of(config_of("[FIGURE]\nfills = maybe\n")), Failure);
+}
+
 TEST(FigureSettings, UnknownStyleNamesTheValueAndTheChoices) {
     for (const std::string style : {"fancy", "Header", "CLASSIC", "header "}) {
         // A value's blanks at its ends are the file form's, not the style's.
@@ -1019,6 +1027,80 @@ TEST_F(HeaderFigureTest, IsolatedSamplesAreDotsAndTheClassicFigureCountsThem) {
     input.style = FigureStyle::header;
     for (const std::string& w : figure_warnings(input))
         EXPECT_EQ(w.find("alone"), std::string::npos) << w;
+}
+
+// A synthetic neutron-density log: porous (density left of neutron) from 1200 to 1400, shaly
+// (density right of it) from 1600 to 1800, the curves on one another elsewhere.
+// `upward`: the rows from the deepest up, as some logs run.
+las::LasLog crossover_log(bool upward) {
+    las::LasLog log;
+    std::vector<double> depth, nphi, rhob, cali, bs;
+    for (int i = 0; i <= 1000; ++i) {
+        const double d = upward ? 2000.0 - i : 1000.0 + i;
+        depth.push_back(d);
+        // 0.15 v/v lies where 2.45 g/cc does on the compatible scales.
+        const bool porous = d >= 1200 && d < 1400, shaly = d >= 1600 && d < 1800;
+        nphi.push_back(shaly ? 0.35 : 0.15);
+        rhob.push_back(porous ? 2.15 : 2.45);
+        cali.push_back(d >= 1500 && d < 1550 ? 12.0 : 8.5);
+        bs.push_back(8.5);
+    }
+    log.append_curve("DEPT", depth, "M");
+    log.append_curve("NPHI", nphi, "v/v");
+    log.append_curve("RHOB", rhob, "g/cc");
+    log.append_curve("CALI", cali, "in");
+    log.append_curve("BS", bs, "in");
+    return log;
+}
+
+// Yellow where the density lies left of the neutron, grey where right, nothing where they
+// agree; the caliper beyond the bit size shaded; the grid's lines still visible over the fills;
+// none of it with fills off.
+TEST_F(HeaderFigureTest, CrossoverAndWashoutFills) {
+    for (const bool upward : {false, true}) {
+        SCOPED_TRACE(upward ? "upward" : "downward");
+        const las::LasLog log = crossover_log(upward);
+        FigureInput input = header_input(log);
+        input.tracks[0] = {"NPHI", "RHOB", "linear", "auto"};
+        input.tracks[1] = {"CALI", "BS", "linear", "auto"};
+        input.tops.clear();
+        const auto pixel_at = [&](const QImage& image, const QRect& area, double across, double d) {
+            const double scale = 2400.0 / 864;
+            const int x = int(std::lround((area.left() + across * area.width()) * scale));
+            const int y =
+                int(std::lround((area.top() + (d - 1000) / 1000 * area.height()) * scale));
+            return image.pixel(x, y);
+        };
+        for (const bool fills : {true, false}) {
+            input.fills = fills;
+            const auto figure = build_header_figure(input, "ornel.png");
+            write_jpeg(*figure, "fill.jpg");
+            const QRect left = figure->axisRects().front()->rect();
+            const QRect right = figure->axisRects().back()->rect();
+            const QImage image = QImage("fill.jpg").convertToFormat(QImage::Format_RGB32);
+            // Neutron 0.15 sits at 0.5 of the track, density 2.15 at 0.2 and 2.45 at 0.5.
+            const QRgb porous = pixel_at(image, left, 0.37, 1300);
+            const QRgb shaly = pixel_at(image, left, 0.33, 1700);  // neutron 0.35 at 0.17
+            const QRgb neither = pixel_at(image, left, 0.37, 1100);
+            const QRgb washout = pixel_at(image, right, 0.45, 1525);  // 8.5 at 0.25, 12 at 0.6
+            const auto white = [](QRgb p) {
+                return qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240;
+            };
+            EXPECT_TRUE(white(neither)) << std::hex << neither;
+            if (!fills) {
+                EXPECT_TRUE(white(porous) && white(shaly) && white(washout))
+                    << std::hex << porous << " " << shaly << " " << washout;
+                continue;
+            }
+            EXPECT_GT(qRed(porous), qBlue(porous) + 40) << std::hex << porous;  // yellow
+            EXPECT_GT(qGreen(porous), qBlue(porous) + 40) << std::hex << porous;
+            EXPECT_LT(qGray(shaly), 235) << std::hex << shaly;  // grey
+            EXPECT_LT(std::abs(qRed(shaly) - qBlue(shaly)), 12) << std::hex << shaly;
+            EXPECT_FALSE(white(washout)) << std::hex << washout;
+            // A grid line (at 0.4 of the track) shows through the yellow.
+            EXPECT_LT(qGray(pixel_at(image, left, 0.4, 1300)), qGray(porous));
+        }
+    }
 }
 
 // The classic figure is what it was: no [FIGURE] section, style classic and a tops file that

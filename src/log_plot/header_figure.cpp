@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "figure_track.h"
+#include "header_fills.h"
 #include "header_tops.h"
 #include "header_track.h"
 #include "log_figure.h"
@@ -120,6 +121,7 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     figure->setAutoAddPlottableToLegend(false);
     figure->plotLayout()->setRowSpacing(0);
     add_curve_layer(*figure);
+    add_fill_layer(*figure);
 
     // Row 0 keeps the title block's room; its texts are items at fixed places.
     auto* block = new QCPLayoutElement(figure.get());

@@ -13,6 +13,7 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "figure_track.h"
+#include "header_fills.h"
 #include "header_grid.h"
 #include "las.h"
 #include "line_reduction.h"
@@ -288,6 +289,7 @@ void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
         axis.grid()->setVisible(false);
     }
 
+    add_track_fills(rect, input, scales, depth);
     QCPItemRect* frame = add_frame(rect);
     add_scale_header(rect, *frame, scales);
     draw_tops(rect, input, depth);

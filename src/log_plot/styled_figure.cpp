@@ -24,6 +24,7 @@ void take_figure_settings(FigureInput& input, const FigureSettings& settings,
         return;
     }
     input.log_file = log_file;
+    input.fills = settings.fills;
     std::vector<std::string> warnings;
     if (input.log != nullptr) input.tops = tops_of_log(*input.log, log_file, warnings);
     if (!settings.tops.empty()) {
