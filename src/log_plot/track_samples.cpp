@@ -58,14 +58,15 @@ std::vector<std::size_t> isolated_samples(const std::vector<double>& depth,
                                           const DepthWindow& window) {
     std::vector<std::size_t> rows;
     const std::size_t n = std::min(depth.size(), values.size());
-    const auto drawn = [&](std::size_t i) {
-        return window.contains(depth[i]) && std::isfinite(values[i]);
-    };
+    // One look at each row: whether it is drawn, for itself and as its neighbours' neighbour.
+    bool before = false;
+    bool here = n > 0 && window.contains(depth[0]) && std::isfinite(values[0]);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!drawn(i)) continue;
-        const bool before = i > 0 && drawn(i - 1);
-        const bool after = i + 1 < n && drawn(i + 1);
-        if (!before && !after) rows.push_back(i);
+        const bool after =
+            i + 1 < n && window.contains(depth[i + 1]) && std::isfinite(values[i + 1]);
+        if (here && !before && !after) rows.push_back(i);
+        before = here;
+        here = after;
     }
     return rows;
 }
