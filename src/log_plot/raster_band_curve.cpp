@@ -183,14 +183,16 @@ void RasterBandCurve::clip_to_dashes(QCPPainter* painter, const QPen& pen) const
     for (const qreal part : pattern) period += part * width;
     if (pattern.size() < 2 || !(period >= 1.0)) return;
     const QRect rect = keyAxis()->axisRect()->rect();
-    QPainterPath stripes;
-    const double left = rect.left() - 2.0 * width, across = rect.width() + 4.0 * width;
+    // Whole points: a region of rectangles clips far faster than a path of them.
+    QRegion stripes;
+    const int left = rect.left() - int(std::ceil(2.0 * width));
+    const int across = rect.width() + int(std::ceil(4.0 * width));
     for (double y = rect.top(); y < rect.bottom() + 1;) {
         for (qsizetype i = 0; i + 1 < pattern.size(); i += 2) {
             const double on = pattern[i] * width, off = pattern[i + 1] * width;
-            stripes.addRect(QRectF(left, y, across, on));
+            stripes += QRect(left, int(std::lround(y)), across, std::max(1, int(std::lround(on))));
             y += on + off;
         }
     }
-    painter->setClipPath(stripes, Qt::IntersectClip);
+    painter->setClipRegion(stripes, Qt::IntersectClip);
 }
