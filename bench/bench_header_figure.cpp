@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -81,7 +82,12 @@ void BM_draw_figure(benchmark::State& state) {
     std::ostringstream printed;
     std::streambuf* console = std::cout.rdbuf(printed.rdbuf());
     for (auto _ : state) {
+        // Each plot takes a folder named by its second, or one of the minute before it: a long
+        // run would use them all up, so the last plot's files go before the next one (untimed).
+        state.PauseTiming();
+        std::filesystem::remove_all("output_files");
         printed.str("");
+        state.ResumeTiming();
         draw_log_figure(input);
     }
     std::cout.rdbuf(console);

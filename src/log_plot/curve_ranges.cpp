@@ -21,7 +21,13 @@ double round_step(double span) {
     return 10.0 * decade;
 }
 
-CurveRange linear_range(double low, double high) {
+CurveRange linear_range(double low, double high, double min_span) {
+    if (high - low < min_span) {
+        // Too narrow to be more than noise: the smallest span, centred on the samples.
+        const double middle = (low + high) / 2;
+        low = middle - min_span / 2;
+        high = middle + min_span / 2;
+    }
     if (!(high - low > std::max(std::abs(low), std::abs(high)) * 1e-9)) {
         // A constant curve: a span of a tenth of its value around it (1 around 0).
         const double half = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
@@ -56,18 +62,53 @@ CurveRange log_range(double low, double high) {
 
 CurveRange robust_curve_range(std::span<const double> depth, std::span<const double> values,
                               double depth_first, double depth_second, bool log_scale) {
+    return robust_range_of(window_samples(depth, values, depth_first, depth_second, log_scale),
+                           log_scale);
+}
+
+std::vector<double> window_samples(std::span<const double> depth, std::span<const double> values,
+                                   double depth_first, double depth_second, bool log_scale,
+                                   std::size_t enough) {
     const double top = std::min(depth_first, depth_second);
     const double bottom = std::max(depth_first, depth_second);
-    std::vector<double> samples;
     const std::size_t n = std::min(depth.size(), values.size());
-    samples.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    const auto in_window = [&](std::size_t i) { return top <= depth[i] && depth[i] <= bottom; };
+    const auto usable = [&](std::size_t i) {
         const double v = values[i];
-        if (!(top <= depth[i] && depth[i] <= bottom) || !std::isfinite(v)) continue;
-        if (log_scale && !(v > 0.0)) continue;
-        samples.push_back(v);
+        return in_window(i) && std::isfinite(v) && (!log_scale || v > 0.0);
+    };
+    // The rows from the window's first to its last: a log's window is one stretch of them.
+    std::size_t first = 0, end = n;
+    while (first < end && !in_window(first)) ++first;
+    while (end > first && !in_window(end - 1)) --end;
+    enough = std::max<std::size_t>(enough, 1);
+    std::vector<double> samples;
+
+    // Every n-th row of a long stretch, n so that no more than `enough` are looked at: the
+    // curve's spread without a pass over all of it.
+    const std::size_t row_stride = std::max<std::size_t>(1, (end - first + enough - 1) / enough);
+    if (row_stride > 1) {
+        samples.reserve(enough);
+        for (std::size_t i = first; i < end; i += row_stride) {
+            if (usable(i)) samples.push_back(values[i]);
+        }
+        // A curve of gaps, or of few samples, would be missed by the rows: count its samples.
+        if (samples.size() >= enough / 4) return samples;
+        samples.clear();
     }
-    if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
+    std::size_t count = 0;
+    for (std::size_t i = first; i < end; ++i) count += usable(i);
+    const std::size_t stride = std::max<std::size_t>(1, (count + enough - 1) / enough);
+    samples.reserve(count / stride + 1);
+    std::size_t seen = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        if (!usable(i)) continue;
+        if (seen++ % stride == 0) samples.push_back(values[i]);
+    }
+    return samples;
+}
+
+std::pair<double, double> robust_limits(std::vector<double>& samples) {
     // A long log's percentiles from an even spread of its samples: the partial sorts below cost
     // some 20 ms per curve on a million samples, a tenth of that on this many, and the outward
     // rounding hides the difference. (A log that repeats itself with a period of the stride
@@ -86,16 +127,14 @@ CurveRange robust_curve_range(std::span<const double> depth, std::span<const dou
     const double high = samples[high_rank];
     std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(low_rank),
                      samples.begin() + std::ptrdiff_t(high_rank) + 1);
-    const double low = samples[low_rank];
-    return log_scale ? log_range(low, high) : linear_range(low, high);
+    return {samples[low_rank], high};
 }
 
-void match_decades(CurveRange& a, CurveRange& b) {
-    const auto decades = [](const CurveRange& r) {
-        return std::lround(std::log10(r.right) - std::log10(r.left));
-    };
-    const long wide = std::max(decades(a), decades(b));
-    for (CurveRange* r : {&a, &b}) {
-        r->right = std::pow(10.0, double(std::lround(std::log10(r->left)) + wide));
-    }
+CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span,
+                           double min_share) {
+    if (samples.empty()) return log_scale ? CurveRange{1.0, 10.0, false} : CurveRange{};
+    const auto [low, high] = robust_limits(samples);
+    if (log_scale) return log_range(low, high);
+    const double size = std::max(std::abs(low), std::abs(high));
+    return linear_range(low, high, std::max(min_span, min_share * size));
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <span>
+#include <utility>
+#include <vector>
 
 struct CurveRange {
     double left = 0.0;          // the scale's left end
@@ -18,6 +20,20 @@ struct CurveRange {
 CurveRange robust_curve_range(std::span<const double> depth, std::span<const double> values,
                               double depth_first, double depth_second, bool log_scale);
 
-// Log ranges of the two curves of a track made as many decades wide, the narrower one widened
-// upward, so that the track's decade grid lines fall on decades of both.
-void match_decades(CurveRange& a, CurveRange& b);
+// The finite samples of a curve whose depth lies in the window (either order of its ends),
+// positive ones only on a log scale. Of a window of more than `enough` rows, those of every
+// n-th row (n the smallest stride that looks at no more than `enough`), or where that finds
+// fewer than a quarter of `enough`, every n-th sample, n the smallest stride that keeps no more
+// than `enough`. Empty only where the window holds none.
+std::vector<double> window_samples(std::span<const double> depth, std::span<const double> values,
+                                   double depth_first, double depth_second, bool log_scale,
+                                   std::size_t enough = std::size_t(1) << 17);
+
+// The 0.5th and 99.5th percentiles of `samples` (not empty), which it reorders and may thin out.
+std::pair<double, double> robust_limits(std::vector<double>& samples);
+
+// robust_curve_range of samples already gathered; on a linear scale a span narrower than
+// `min_span`, or than `min_share` of the larger percentile's size, is widened to it around the
+// samples' middle before the outward rounding.
+CurveRange robust_range_of(std::vector<double> samples, bool log_scale, double min_span = 0.0,
+                           double min_share = 0.0);

@@ -26,3 +26,14 @@ inline constexpr std::array<std::array<CurveShade, 2>, 2> track_shades{{
     {shade_red, shade_blue},
     {shade_green, shade_orange},
 }};
+
+// The header style's shades, drawn with the second curve of each track dashed: print in
+// greyscale keeps the two curves of a track apart by at least 60 of 255 grey levels (Qt's
+// qGray as well as the Rec. 601 weights). Track 1's blue is darker than the classic one and
+// its red lighter; both keep a contrast of at least 4.5:1 on white.
+inline constexpr CurveShade header_red{"red", 230, 40, 40};   // grey 105 (601: 97), 4.5:1
+inline constexpr CurveShade header_blue{"blue", 0, 30, 160};  // grey 40 (601: 36), 11:1
+
+inline constexpr std::array<std::array<CurveShade, 2>, 2> header_track_shades{{
+    {header_red, header_blue}, {shade_green, shade_orange},  // grey 56 and 134
+}};

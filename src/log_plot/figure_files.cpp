@@ -91,7 +91,9 @@ QByteArray pdf_bytes(QCustomPlot& figure, const std::string& path) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setCreator(QString());
+        writer.setCreator(figure.property(pdf_creator_property).toString());
+        if (const QVariant title = figure.property(pdf_title_property); title.isValid())
+            writer.setTitle(title.toString());
         writer.setResolution(figure.logicalDpiX());
         QPageLayout layout(QPageSize(QSizeF(figure_width_pt, figure_height_pt), QPageSize::Point,
                                      QString(), QPageSize::ExactMatch),

@@ -34,4 +34,5 @@ struct FigureInput {
     FigureStyle style = FigureStyle::classic;
     std::string log_file;            // the LAS file read, named in the well block
     std::vector<FormationTop> tops;  // in any order, also outside the depth window
+    bool fills = true;               // the crossover and washout fills
 };

@@ -34,6 +34,15 @@ FigureSettings figure_settings_of(const ConfigStore& config,
             settings.style = *parsed;
         }
     }
+    if (section && config.has_key("FIGURE", "fills")) {
+        const std::string fills = config.get("FIGURE", "fills");
+        if (fills == "off") {
+            settings.fills = false;
+        } else if (!fills.empty() && fills != "on") {
+            throw Failure("config.txt: [FIGURE] fills: '" + fills +
+                          "' is not a setting of fills; the settings are 'on' and 'off'");
+        }
+    }
     if (section && config.has_key("FIGURE", "tops")) {
         const std::string tops = config.get("FIGURE", "tops");
         if (!tops.empty()) settings.tops = path_text(config.get("INPUT", "directory"), tops);

@@ -9,6 +9,8 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "figure_track.h"
+#include "header_fills.h"
+#include "header_tops.h"
 #include "header_track.h"
 #include "log_figure.h"
 #include "well_block.h"
@@ -19,9 +21,9 @@ constexpr int block_height = 46;   // the title block above the tracks
 constexpr int footer_height = 14;  // the program's title below them
 constexpr int edge = 12;           // the title block's distance from the figure's sides
 
-// The print-safe shades of the four curve colours, the same in both styles.
+// The print-safe shades of the four curve colours, apart in greyscale as well.
 std::array<QColor, 2> track_colours(int index) {
-    const auto& pair = track_shades[std::size_t(index)];
+    const auto& pair = header_track_shades[std::size_t(index)];
     return {QColor(pair[0].red, pair[0].green, pair[0].blue),
             QColor(pair[1].red, pair[1].green, pair[1].blue)};
 }
@@ -58,6 +60,9 @@ double place_logo(QCustomPlot& plot, const QImage& image) {
     return size_pt.width();
 }
 
+// The well block's texts: the well and its details at the left, the file and the depth window
+// at the right, before the logo. A text too long for its side is shortened with an ellipsis
+// (a file name in its middle, so that its end stays), so the two sides never meet.
 void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_width) {
     const std::string& depth_label = input.depth_unit;
     const std::string unit = depth_label.starts_with("Depth ") ? depth_label.substr(6) : "";
@@ -65,19 +70,38 @@ void add_well_block(QCustomPlot& plot, const FigureInput& input, double logo_wid
         well_block(*input.log, input.log_file, input.user_depth_min, input.user_depth_max, unit);
     QFont title = figure_font(15);
     title.setBold(true);
-    add_block_text(plot, edge, 8, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(block.well),
-                   title);
+    const QFont small = figure_font(10);
+    const QFontMetricsF title_metrics(title), small_metrics(small);
+    constexpr double gap = 16;  // between the two sides
+    const double right = figure_width_pt - edge - logo_width - 14;
+    const double room = right - edge;
+
+    const QString file =
+        small_metrics.elidedText(QString::fromStdString(block.file), Qt::ElideMiddle, room * 0.4);
+    const QString window = QString::fromStdString(block.window);
+    const double right_width =
+        std::max(small_metrics.horizontalAdvance(file), small_metrics.horizontalAdvance(window));
+    const double left_room = std::max(0.0, room - right_width - gap);
+
+    add_block_text(
+        plot, edge, 8, Qt::AlignLeft | Qt::AlignTop,
+        title_metrics.elidedText(QString::fromStdString(block.well), Qt::ElideRight, left_room),
+        title);
     QStringList details;
     for (const std::string& d : block.details) details << QString::fromStdString(d);
     if (!details.isEmpty()) {
         add_block_text(plot, edge, 29, Qt::AlignLeft | Qt::AlignTop,
-                       details.join(QStringLiteral("   ")), figure_font(10));
+                       small_metrics.elidedText(details.join(QStringLiteral("   ")), Qt::ElideRight,
+                                                left_room),
+                       small);
     }
-    const double right = figure_width_pt - edge - logo_width - 14;
-    add_block_text(plot, right, 10, Qt::AlignRight | Qt::AlignTop,
-                   QString::fromStdString(block.file), figure_font(10));
-    add_block_text(plot, right, 27, Qt::AlignRight | Qt::AlignTop,
-                   QString::fromStdString(block.window), figure_font(10));
+    add_block_text(plot, right, 10, Qt::AlignRight | Qt::AlignTop, file, small);
+    add_block_text(plot, right, 27, Qt::AlignRight | Qt::AlignTop, window, small);
+
+    // The PDF's document information: the well and its file, and the program that drew it.
+    plot.setProperty(pdf_title_property,
+                     QString::fromStdString(block.well + " (" + block.file + ")"));
+    plot.setProperty(pdf_creator_property, QString::fromStdString(input.title));
 }
 
 }  // namespace
@@ -97,6 +121,7 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     figure->setAutoAddPlottableToLegend(false);
     figure->plotLayout()->setRowSpacing(0);
     add_curve_layer(*figure);
+    add_fill_layer(*figure);
 
     // Row 0 keeps the title block's room; its texts are items at fixed places.
     auto* block = new QCPLayoutElement(figure.get());
@@ -127,11 +152,13 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     footer->setMaximumSize(QWIDGETSIZE_MAX, footer_height);
     figure->plotLayout()->addElement(2, 0, footer);
 
-    draw_header_track(*rects[0], input, scales1, false);
-    draw_header_track(*rects[1], input, scales2, true);
+    draw_header_track(*rects[0], input, scales1);
+    draw_header_track(*rects[1], input, scales2);
     add_well_block(*figure, input, place_logo(*figure, logo));
 
     lay_out_header_figure(*figure);
+    // The names of the tops go where the laid-out track has room for them.
+    place_top_names(*rects[1], input);
     return figure;
 }
 

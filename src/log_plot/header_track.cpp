@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "axis_ends.h"
 #include "axis_tickers.h"
@@ -12,9 +13,13 @@
 #include "failure.h"
 #include "figure_input.h"
 #include "figure_track.h"
+#include "header_fills.h"
+#include "header_grid.h"
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"
+#include "track_ranges.h"
+#include "track_samples.h"
 
 namespace {
 
@@ -45,6 +50,16 @@ double across(const CurveScale& scale, double value) {
     return scale.clamped ? std::clamp(x, 0.0, 1.0) : x;
 }
 
+// The curve's pen, dashed for a track's second curve: 5 points on, 3 off whatever the width.
+QPen curve_pen(const CurveScale& scale, double width, Qt::PenCapStyle cap) {
+    QPen pen(scale.colour, width, Qt::SolidLine, cap, Qt::RoundJoin);
+    if (scale.dashed) {
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({5.0 / width, 3.0 / width});
+    }
+    return pen;
+}
+
 void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
                const std::vector<double>& values, const AxisEnds& depth_ends,
                const CurveScale& scale) {
@@ -58,9 +73,26 @@ void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
     }
     auto* curve = new RasterBandCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
     curve->data()->set(points, true);
-    curve->setPen(QPen(scale.colour, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    curve->setPen(curve_pen(scale, 1.0, Qt::RoundCap));
     curve->setName(QString::fromStdString(scale.mnemonic));
     curve->setLayer(QStringLiteral("curves"));
+
+    // Samples between gaps, which a line can't show: a dot each, 3.5 points across.
+    const std::vector<std::size_t> alone =
+        isolated_samples(depth, values, depth_window(depth_ends.lower, depth_ends.upper));
+    if (alone.empty()) return;
+    QVector<QCPCurveData> dots;
+    dots.reserve(static_cast<qsizetype>(alone.size()));
+    for (const std::size_t row : alone)
+        dots.append(QCPCurveData(dots.size(), depth[row], across(scale, values[row])));
+    auto* markers = new QCPCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
+    markers->data()->set(dots, true);
+    markers->setLineStyle(QCPCurve::lsNone);
+    markers->setPen(QPen(scale.colour, 0.5));
+    markers->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssDisc, scale.colour, scale.colour, 3.5));
+    markers->setName(QString::fromStdString(scale.mnemonic) + QStringLiteral(" samples"));
+    markers->setLayer(QStringLiteral("curves"));
 }
 
 QString value_text(double value) {
@@ -132,7 +164,7 @@ void add_scale_header(QCPAxisRect& rect, QCPItemRect& frame,
         const double width = line_length + gap + metrics.horizontalAdvance(name);
         auto* line = new QCPItemLine(plot);
         line->setClipToAxisRect(false);
-        line->setPen(QPen(colour, 1.5));
+        line->setPen(curve_pen(scale, 1.5, Qt::SquareCap));
         for (QCPItemPosition* end : {line->start, line->end}) {
             end->setType(QCPItemPosition::ptAbsolute);
             end->setParentAnchor(frame.top);
@@ -144,29 +176,6 @@ void add_scale_header(QCPAxisRect& rect, QCPItemRect& frame,
     }
 }
 
-// Evenly spaced lines on a linear track, decade lines on a log track, by the first curve's
-// scale (all curves of a log track span the same decades).
-void set_grid(QCPAxis& axis, const CurveScale& scale) {
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    if (scale.log_scale) {
-        const double first = std::ceil(std::log10(std::min(scale.left, scale.right)) - 1e-9);
-        const double last = std::floor(std::log10(std::max(scale.left, scale.right)) + 1e-9);
-        for (double k = first; k <= last && k - first < 400; ++k) {
-            ticker->addTick(across(scale, std::pow(10.0, k)), QString());
-        }
-    } else {
-        for (int i = 1; i < 10; ++i) ticker->addTick(i / 10.0, QString());
-    }
-    axis.setTicker(ticker);
-    axis.setTicks(true);
-    axis.setTickLabels(false);
-    axis.setTickLength(0, 0);
-    axis.setSubTickLength(0, 0);
-    axis.grid()->setVisible(true);
-    axis.grid()->setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0.5));
-    axis.grid()->setZeroLinePen(Qt::NoPen);
-}
-
 void style_depth_axis(QCPAxis& axis, const QString& label) {
     style_axis(axis);
     axis.setNumberFormat(QStringLiteral("g"));
@@ -175,7 +184,7 @@ void style_depth_axis(QCPAxis& axis, const QString& label) {
     axis.setLabel(label);
 }
 
-void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& depth, bool named) {
+void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& depth) {
     QCustomPlot* plot = rect.parentPlot();
     const QPen pen(QColor(0x40, 0x40, 0x40), 0.7, Qt::DashLine);
     for (const FormationTop& top : input.tops) {
@@ -191,20 +200,6 @@ void draw_tops(QCPAxisRect& rect, const FigureInput& input, const AxisEnds& dept
         }
         line->start->setCoords(0.0, top.depth);
         line->end->setCoords(1.0, top.depth);
-        if (!named) continue;
-        auto* name = new QCPItemText(plot);
-        name->setClipToAxisRect(false);
-        name->position->setAxisRect(&rect);
-        name->position->setAxes(rect.axis(QCPAxis::atBottom), rect.axis(QCPAxis::atLeft));
-        name->position->setTypeX(QCPItemPosition::ptAxisRectRatio);
-        name->position->setTypeY(QCPItemPosition::ptPlotCoords);
-        name->position->setCoords(1.0, top.depth);
-        name->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
-        name->setPadding(QMargins(0, 0, 3, 1));
-        name->setFont(figure_font(8));
-        name->setColor(QColor(0x20, 0x20, 0x20));
-        name->setBrush(QColor(255, 255, 255, 200));
-        name->setText(QString::fromStdString(top.name));
     }
 }
 
@@ -230,42 +225,45 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
     const bool log_scale = track.scale == "log";
     axis_ends(input.user_depth_min, input.user_depth_max, false, name + " depth axis");
 
+    std::optional<PresetRange> preset;
+    if (fixed_range(track.type)) {
+        const AxisEnds ends = axis_ends(track_scale.axis_min, track_scale.axis_max, log_scale,
+                                        name + " horizontal axis");
+        preset =
+            PresetRange{ends.first_is_lower ? ends.lower : ends.upper,
+                        ends.first_is_lower ? ends.upper : ends.lower, preset_family(track.type)};
+    }
+    std::vector<TrackCurve> curves;
     std::vector<CurveScale> scales;
-    std::vector<CurveRange> ranges;
-    const std::vector<double>& depth = input.log->index().values;
     for (int c = both ? 0 : 1; c < 2; ++c) {
         const std::string& mnemonic = c == 0 ? track.chan1 : track.chan2;
         const las::Curve& curve = input.log->curve(mnemonic);
+        curves.push_back({mnemonic, curve.unit, curve.values});
         CurveScale scale;
         scale.mnemonic = mnemonic;
         scale.unit = curve.unit;
         scale.colour = colours[std::size_t(c)];
         scale.log_scale = log_scale;
-        if (fixed_range(track.type)) {
-            const AxisEnds ends = axis_ends(track_scale.axis_min, track_scale.axis_max, log_scale,
-                                            name + " horizontal axis");
-            scale.left = ends.first_is_lower ? ends.lower : ends.upper;
-            scale.right = ends.first_is_lower ? ends.upper : ends.lower;
-        } else {
-            ranges.push_back(robust_curve_range(depth, curve.values, input.user_depth_min,
-                                                input.user_depth_max, log_scale));
-            scale.clamped = true;
-            scale.has_samples = ranges.back().from_samples;
-        }
+        scale.dashed = both && c == 1;
         scales.push_back(scale);
     }
-    if (ranges.size() == 2 && log_scale && ranges[0].from_samples && ranges[1].from_samples) {
-        match_decades(ranges[0], ranges[1]);
-    }
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        scales[i].left = ranges[i].left;
-        scales[i].right = ranges[i].right;
+    const std::vector<RuleScale> rules =
+        track_ranges(input.log->index().values, curves, input.user_depth_min, input.user_depth_max,
+                     log_scale, preset);
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        scales[i].left = rules[i].left;
+        scales[i].right = rules[i].right;
+        scales[i].rule = rules[i].rule;
+        scales[i].shared = rules[i].shared;
+        // Samples beyond a scale of the style's own choosing are drawn at its edge.
+        scales[i].clamped = rules[i].rule != ScaleRule::preset;
+        scales[i].has_samples = rules[i].rule == ScaleRule::preset || rules[i].has_samples;
     }
     return scales;
 }
 
 void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
-                       const std::vector<CurveScale>& scales, bool names_tops) {
+                       const std::vector<CurveScale>& scales) {
     QCPAxis& depth_axis = *rect.axis(QCPAxis::atLeft);
     QCPAxis& value_axis = *rect.axis(QCPAxis::atBottom);
     const AxisEnds depth = axis_ends(input.user_depth_min, input.user_depth_max, false, "depth");
@@ -281,7 +279,7 @@ void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
     value_axis.setRange(0.0, 1.0);
     value_axis.setBasePen(Qt::NoPen);
     style_depth_axis(depth_axis, QString::fromStdString(input.depth_unit));
-    set_grid(value_axis, scales.front());
+    set_track_grid(value_axis, scales.front());
     for (const auto side : {QCPAxis::atTop, QCPAxis::atRight}) {
         QCPAxis& axis = *rect.axis(side);
         axis.setVisible(true);
@@ -291,7 +289,8 @@ void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
         axis.grid()->setVisible(false);
     }
 
+    add_track_fills(rect, input, scales, depth);
     QCPItemRect* frame = add_frame(rect);
     add_scale_header(rect, *frame, scales);
-    draw_tops(rect, input, depth, names_tops);
+    draw_tops(rect, input, depth);
 }

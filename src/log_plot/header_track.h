@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "curve_ranges.h"
+#include "track_ranges.h"
 
 class QCPAxisRect;
 struct FigureInput;
@@ -23,6 +23,9 @@ struct CurveScale {
     bool log_scale = false;
     bool clamped = false;     // samples beyond the ends are drawn at the edge
     bool has_samples = true;  // false: no sample of the curve in the depth window
+    ScaleRule rule = ScaleRule::robust;
+    bool shared = false;  // one scale with the track's other curve
+    bool dashed = false;  // the second curve of a track of two: dashed, in its scale row too
 };
 
 // The scales of the drawn curves of track `index` (0 or 1), chan1's first. Throws Failure for
@@ -35,7 +38,7 @@ std::vector<CurveScale> curve_scales(const FigureInput& input, int index,
 int scale_header_height(int rows);
 
 // Draws the track into `rect`: its curves on their scales, grid, frame, depth axis, the scale
-// header above it and the formation tops inside the depth window; `names_tops`: this track's
-// right edge carries the tops' names.
+// header above it and the lines of the formation tops inside the depth window (their names:
+// place_top_names, header_tops.h).
 void draw_header_track(QCPAxisRect& rect, const FigureInput& input,
-                       const std::vector<CurveScale>& scales, bool names_tops);
+                       const std::vector<CurveScale>& scales);

@@ -30,6 +30,11 @@ void lay_out_at_figure_size(QCustomPlot& figure);
 // Lays the figure out at 864 x 576 points, keeping the logo inside the figure.
 void lay_out_log_figure(QCustomPlot& figure);
 
+// The figure's properties that set the PDF's Title and Creator; a figure without them (the
+// classic one) writes a PDF of no title and an empty Creator.
+inline constexpr const char* pdf_title_property = "pdfTitle";
+inline constexpr const char* pdf_creator_property = "pdfCreator";
+
 // Write 2400 x 1600 pixels marked 200 dpi, and one PDF page of 864 x 576 points. Throw
 // Failure naming the file when it can't be written.
 void write_jpeg(QCustomPlot& figure, const std::string& path);

@@ -112,7 +112,7 @@ std::optional<FigureFiles> plot_log(const PlotContext& context, const PlotReques
     print_warnings(warnings);
     const auto scales =
         work_out_track_scales(log, r.user_depth_min, r.user_depth_max, r.plot_curves, r.tracks,
-                              r.track_list, r.track_options, r.filename);
+                              r.track_list, r.track_options, r.filename, r.figure.style);
     if (!scales) return std::nullopt;
 
     FigureInput input = figure_input_of(log, *scales, r.user_depth_min, r.user_depth_max);

@@ -131,8 +131,12 @@ void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>&
         QCPCurve::drawCurveLine(painter, lines);
         return;
     }
-    const QPen pen = painter->pen();
-    if (pen.style() != Qt::SolidLine) {  // a dashed line needs its whole path
+    QPen pen = painter->pen();
+    if (pen.style() == Qt::CustomDashLine) {
+        clip_to_dashes(painter, pen);
+        pen.setStyle(Qt::SolidLine);
+        painter->setPen(pen);
+    } else if (pen.style() != Qt::SolidLine) {  // a dashed line needs its whole path
         QCPCurve::drawCurveLine(painter, lines);
         return;
     }
@@ -168,4 +172,27 @@ void RasterBandCurve::clip_to_range(QCPPainter* painter) const {
     painter->setClipRect(
         QRectF(rect.left() - half, rect.top() - 1.0, rect.width() + 2 * half, rect.height()),
         Qt::IntersectClip);
+}
+
+// Stripes across the track, as tall as the pattern's dashes (in points, the pattern's units
+// times the pen's width) and as far apart as its gaps, from the track's top down.
+void RasterBandCurve::clip_to_dashes(QCPPainter* painter, const QPen& pen) const {
+    const QList<qreal> pattern = pen.dashPattern();
+    const double width = std::max(pen.widthF(), 1.0);
+    double period = 0.0;
+    for (const qreal part : pattern) period += part * width;
+    if (pattern.size() < 2 || !(period >= 1.0)) return;
+    const QRect rect = keyAxis()->axisRect()->rect();
+    // Whole points: a region of rectangles clips far faster than a path of them.
+    QRegion stripes;
+    const int left = rect.left() - int(std::ceil(2.0 * width));
+    const int across = rect.width() + int(std::ceil(4.0 * width));
+    for (double y = rect.top(); y < rect.bottom() + 1;) {
+        for (qsizetype i = 0; i + 1 < pattern.size(); i += 2) {
+            const double on = pattern[i] * width, off = pattern[i + 1] * width;
+            stripes += QRect(left, int(std::lround(y)), across, std::max(1, int(std::lround(on))));
+            y += on + off;
+        }
+    }
+    painter->setClipRegion(stripes, Qt::IntersectClip);
 }

@@ -10,7 +10,9 @@
 // from its smallest to its largest value there. This curve fills that stretch as a rectangle
 // as tall as the pen is wide, and strokes only the pieces of line that the rectangles leave
 // out, in short polylines (a long path is slow too). Vector output (the PDF) gets the plain
-// line.
+// line. A pen of Qt::CustomDashLine is drawn on raster devices as the solid band line cut
+// into dashes along the depth axis, by the pen's pattern in points; vector output gets the
+// pen's own dashes.
 class RasterBandCurve : public QCPCurve {
   public:
     using QCPCurve::QCPCurve;
@@ -25,6 +27,7 @@ class RasterBandCurve : public QCPCurve {
     // range lies on the frame, and would otherwise lose the half of its width beyond it.
     QRect clipRect() const override;
     void clip_to_range(QCPPainter* painter) const;
+    void clip_to_dashes(QCPPainter* painter, const QPen& pen) const;
     void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 
   private:

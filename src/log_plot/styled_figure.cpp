@@ -14,8 +14,17 @@
 void take_figure_settings(FigureInput& input, const FigureSettings& settings,
                           const std::string& log_file) {
     input.style = settings.style;
-    if (settings.style != FigureStyle::header) return;
+    if (settings.style != FigureStyle::header) {
+        // The classic figure draws no tops: a tops file set for it is read by nothing.
+        if (!settings.tops.empty()) {
+            std::cout.flush();
+            std::cerr << "warning: " << settings.tops
+                      << ": tops are drawn only in the header style ([FIGURE] style = header)\n";
+        }
+        return;
+    }
     input.log_file = log_file;
+    input.fills = settings.fills;
     std::vector<std::string> warnings;
     if (input.log != nullptr) input.tops = tops_of_log(*input.log, log_file, warnings);
     if (!settings.tops.empty()) {

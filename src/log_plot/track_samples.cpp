@@ -52,3 +52,21 @@ std::string curve_label(const FigureInput& input, int track, int chan) {
     if (!label.empty()) return label;
     return chan == 0 ? input.tracks[track].chan1 : input.tracks[track].chan2;
 }
+
+std::vector<std::size_t> isolated_samples(const std::vector<double>& depth,
+                                          const std::vector<double>& values,
+                                          const DepthWindow& window) {
+    std::vector<std::size_t> rows;
+    const std::size_t n = std::min(depth.size(), values.size());
+    // One look at each row: whether it is drawn, for itself and as its neighbours' neighbour.
+    bool before = false;
+    bool here = n > 0 && window.contains(depth[0]) && std::isfinite(values[0]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool after =
+            i + 1 < n && window.contains(depth[i + 1]) && std::isfinite(values[i + 1]);
+        if (here && !before && !after) rows.push_back(i);
+        before = here;
+        here = after;
+    }
+    return rows;
+}

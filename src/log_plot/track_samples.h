@@ -37,5 +37,12 @@ double smallest_positive(const std::vector<double>& depth, const std::vector<dou
 AxisEnds shown_ends(const las::LasLog& log, const TrackSpec& track, const TrackScale& scale,
                     const DepthWindow& window, const std::string& axis);
 
+// The rows of the samples of `values` inside `window` that stand alone: a finite value with,
+// on both sides, a gap (a NaN value) or the window's edge (the end of the log, or a row outside
+// the window). A line joins no such sample to another, so a line draws nothing of it.
+std::vector<std::size_t> isolated_samples(const std::vector<double>& depth,
+                                          const std::vector<double>& values,
+                                          const DepthWindow& window);
+
 // The legend label of the curve `chan` (0: chan1, 1: chan2) of the track `track` (0 or 1).
 std::string curve_label(const FigureInput& input, int track, int chan);

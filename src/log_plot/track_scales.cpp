@@ -175,7 +175,7 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
                                                  const std::string& tracks,
                                                  const std::vector<TrackSpec>& requested_tracks,
                                                  const std::array<TrackOptions, 2>& options,
-                                                 const std::string& log_name) {
+                                                 const std::string& log_name, FigureStyle style) {
     if (requested_tracks.size() != 2) throw std::invalid_argument("a plot takes two TrackSpecs");
 
     std::vector<std::string> warnings;
@@ -224,8 +224,9 @@ std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_d
         min_text[t] = format_range_number(scale.axis_min);
         max_text[t] = untouched_max ? "0" : format_range_number(scale.axis_max);
     }
-    print_warnings(figure_warnings(figure_input_of(log, out, user_depth_min, user_depth_max)),
-                   log_name);
+    FigureInput drawn = figure_input_of(log, out, user_depth_min, user_depth_max);
+    drawn.style = style;
+    print_warnings(figure_warnings(drawn), log_name);
     for (std::size_t t = 0; t < 2; ++t) {
         std::cout << range_line(static_cast<int>(t) + 1, min_text[t], max_text[t]) << '\n';
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "figure_style.h"
 #include "range_number.h"
 #include "track_spec.h"
 
@@ -32,14 +33,13 @@ struct TrackScales {
 // after printing its line. Throws on failure. Names are found as find_curve and select_curve_names
 // (curve_names.h) find them; their warnings go to standard error, naming `log_name`, before
 // anything else is printed. The warnings about what the figure can't show (figure_warnings,
-// track_warnings.h) follow them there, before the range lines.
-std::optional<TrackScales> work_out_track_scales(las::LasLog& log, double user_depth_min,
-                                                 double user_depth_max,
-                                                 const std::vector<std::string>& plot_curves,
-                                                 const std::string& tracks,
-                                                 const std::vector<TrackSpec>& track_list,
-                                                 const std::array<TrackOptions, 2>& options,
-                                                 const std::string& log_name = {});
+// track_warnings.h) follow them there, before the range lines; they describe the figure of
+// `style`.
+std::optional<TrackScales> work_out_track_scales(
+    las::LasLog& log, double user_depth_min, double user_depth_max,
+    const std::vector<std::string>& plot_curves, const std::string& tracks,
+    const std::vector<TrackSpec>& track_list, const std::array<TrackOptions, 2>& options,
+    const std::string& log_name = {}, FigureStyle style = FigureStyle::classic);
 
 // The figure's input of the first phase's result; the rest of it is the caller's to fill in.
 FigureInput figure_input_of(const las::LasLog& log, const TrackScales& scales,

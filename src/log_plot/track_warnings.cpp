@@ -6,11 +6,13 @@
 #include <cmath>
 #include <optional>
 
+#include "axis_ends.h"
 #include "end_labels.h"
 #include "failure.h"
 #include "figure_input.h"
 #include "las.h"
 #include "range_number.h"
+#include "track_ranges.h"
 #include "track_samples.h"
 
 namespace {
@@ -195,6 +197,78 @@ void warn_few_samples(const TrackSeen& k, std::vector<std::string>& out) {
                   shown(p_high) + "; the type \"user\" with a range like that would show them");
 }
 
+// The header style's warnings of a track, about the scales it draws: each curve's own scale,
+// or the track's preset for the curves of its family.
+void warn_header_track(const TrackSeen& k, std::vector<std::string>& out) {
+    const las::LasLog& log = *k.input.log;
+    const TrackSpec& track = k.input.tracks[k.t];
+    const TrackScale& track_scale = k.input.scales[k.t];
+    std::optional<PresetRange> preset;
+    if (is_preset(track.type)) {
+        try {
+            const AxisEnds ends =
+                axis_ends(track_scale.axis_min, track_scale.axis_max, k.log_scale, k.prefix);
+            preset = PresetRange{ends.first_is_lower ? ends.lower : ends.upper,
+                                 ends.first_is_lower ? ends.upper : ends.lower,
+                                 preset_family(track.type)};
+        } catch (const Failure&) {
+            return;  // the figure fails on these ends, and says why
+        }
+    }
+    std::vector<TrackCurve> curves;
+    for (const std::string& name : k.names) {
+        const las::Curve& curve = log.curve(name);
+        curves.push_back({name, curve.unit, curve.values});
+    }
+    const std::vector<RuleScale> scales =
+        track_ranges(log.index().values, curves, k.input.user_depth_min, k.input.user_depth_max,
+                     k.log_scale, preset);
+    // Curves of different units on one scale: only a preset puts them there.
+    if (scales.size() == 2 && scales[0].rule == ScaleRule::preset &&
+        scales[1].rule == ScaleRule::preset) {
+        warn_units(k, out);
+    }
+    warn_empty(k, out);
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        const RuleScale& scale = scales[c];
+        const AxisEnds ends{std::min(scale.left, scale.right), std::max(scale.left, scale.right),
+                            scale.left <= scale.right};
+        const CurveInWindow s =
+            look_at(log.index().values, log.curve(k.names[c]).values, k.window, &ends, k.log_scale);
+        const char* lower_side = ends.first_is_lower ? "left" : "right";
+        const char* upper_side = ends.first_is_lower ? "right" : "left";
+        // A preset clips what lies beyond it; a scale of the style's own pins it to the edge.
+        const bool pinned = scale.rule != ScaleRule::preset;
+        const auto beyond = [&](std::size_t count, const char* side, double end) {
+            out.push_back(
+                k.prefix + samples(count) + " of " + k.labels[c] + (count == 1 ? " lies" : " lie") +
+                " beyond the " + side + " end of its scale (" + short_number(end, 6) + ") and " +
+                (count == 1 ? "is" : "are") + (pinned ? " drawn at the edge" : " cut off"));
+        };
+        if (s.below > 0) beyond(s.below, lower_side, ends.lower);
+        if (s.above > 0) beyond(s.above, upper_side, ends.upper);
+        if (s.not_positive > 0) {
+            out.push_back(k.prefix + samples(s.not_positive) + " of " + k.labels[c] +
+                          (s.not_positive == 1 ? " is" : " are") + " 0 or less" +
+                          (pinned ? ", drawn at the left edge of its log scale"
+                                  : " and can't be shown on a log scale"));
+        }
+    }
+}
+
+// Samples that stand alone between gaps: a line draws nothing of them.
+void warn_isolated(const TrackSeen& k, std::vector<std::string>& out) {
+    const las::LasLog& log = *k.input.log;
+    for (std::size_t c = 0; c < k.names.size(); ++c) {
+        const std::size_t count =
+            isolated_samples(log.index().values, log.curve(k.names[c]).values, k.window).size();
+        if (count == 0) continue;
+        out.push_back(k.prefix + samples(count) + " of " + k.labels[c] +
+                      (count == 1 ? " stands" : " stand") +
+                      " alone between gaps and can't be shown as a line");
+    }
+}
+
 void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& out) {
     const TrackSpec& track = input.tracks[t];
     const las::LasLog& log = *input.log;
@@ -221,10 +295,15 @@ void warn_for_track(const FigureInput& input, int t, std::vector<std::string>& o
         k.seen.push_back(look_at(log.index().values, log.curve(name).values, k.window,
                                  k.ends ? &*k.ends : nullptr, k.log_scale));
     }
+    if (input.style == FigureStyle::header) {
+        warn_header_track(k, out);
+        return;
+    }
     warn_units(k, out);
     warn_empty(k, out);
     warn_cut_off(k, out);
     warn_few_samples(k, out);
+    warn_isolated(k, out);
 }
 
 }  // namespace

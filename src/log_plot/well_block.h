@@ -11,10 +11,13 @@ class LasLog;
 }
 
 struct WellBlock {
-    std::string well;                  // WELL; the file's name when the log names no well
-    std::vector<std::string> details;  // "UWI 100091604920W300" (or API), company, field
-    std::string file;                  // the log's file name, without its folder
-    std::string window;                // "Depth 1500 to 1800 M"
+    std::string well;  // WELL; the file's name when the log names no well
+    std::vector<std::string>
+        details;       // "UWI 100091604920W300" (or API), "Company ...", "Field ..."
+    std::string file;  // the log's file name, without its folder
+    // "Depth 1500 to 1800 M", the ends rounded to the decimals of the log's depth step (its ~W
+    // STEP, else its index's first step), at most 2, without trailing zeros.
+    std::string window;
 };
 
 // `log_file` is the path the log was read from; `depth_unit` the depth curve's own unit.

@@ -15,7 +15,8 @@ class ConfigStore;
 // What the [FIGURE] section asks for.
 struct FigureSettings {
     FigureStyle style = FigureStyle::classic;
-    std::string tops;  // the tops file's path ("input_files/tops.csv"); empty for none
+    std::string tops;   // the tops file's path ("input_files/tops.csv"); empty for none
+    bool fills = true;  // the header style's fills; "fills = off" turns them off
 };
 
 // The [FIGURE] section of `config`, its style replaced by `style_override` when there is one.
