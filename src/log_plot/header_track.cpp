@@ -18,6 +18,7 @@
 #include "las.h"
 #include "line_reduction.h"
 #include "raster_band_curve.h"
+#include "track_position.h"
 #include "track_ranges.h"
 #include "track_samples.h"
 
@@ -34,20 +35,11 @@ bool fixed_range(const std::string& type) {
 }
 
 // Where `value` lies across the track, 0 at the left edge and 1 at the right. Every curve of
-// the track is drawn on this one axis of 0 to 1; its own scale is the mapping. The mapping is
-// monotonic, so it may follow the line reduction, which keeps each row's first, smallest,
-// largest and last sample: a few thousand points are mapped instead of every sample.
+// the track is drawn on this one axis of 0 to 1; its own scale is the mapping, which follows
+// the line reduction (each row's first, smallest, largest and last sample): a few thousand
+// points are mapped instead of every sample.
 double across(const CurveScale& scale, double value) {
-    double x = 0.0;
-    if (scale.log_scale) {
-        // Nothing at or below 0 exists on a log scale: such a sample lies beyond the left end.
-        x = value > 0.0 ? (std::log10(value) - std::log10(scale.left)) /
-                              (std::log10(scale.right) - std::log10(scale.left))
-                        : -1.0;
-    } else {
-        x = (value - scale.left) / (scale.right - scale.left);
-    }
-    return scale.clamped ? std::clamp(x, 0.0, 1.0) : x;
+    return track_position(value, scale.left, scale.right, scale.log_scale, scale.clamped);
 }
 
 // The curve's pen, dashed for a track's second curve: 5 points on, 3 off whatever the width.

@@ -159,7 +159,6 @@ PlotOutcome plot_las_job(const PlotContext& context, const std::string& type) {
 }
 
 PlotOutcome plot_csv_job(const PlotContext& context) {
-    remove_leftovers(press::input_folder, press::output_folder);
     try {
         std::vector<std::string> warnings;
         convert_csv_input(settings_of(context), warnings);

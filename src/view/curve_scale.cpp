@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "track_position.h"
 #include "view_choice.h"
 
 namespace view {
@@ -113,15 +114,7 @@ ViewScale scale_of_curve(const TrackChoice& track, std::span<const double> value
 
 double across(const ViewScale& scale, double value) {
     if (std::isnan(value)) return value;
-    double x = 0.0;
-    if (scale.log_scale) {
-        x = value > 0.0 ? (std::log10(value) - std::log10(scale.left)) /
-                              (std::log10(scale.right) - std::log10(scale.left))
-                        : -1.0;
-    } else {
-        x = (value - scale.left) / (scale.right - scale.left);
-    }
-    return scale.clamped ? std::clamp(x, 0.0, 1.0) : x;
+    return track_position(value, scale.left, scale.right, scale.log_scale, scale.clamped);
 }
 
 }  // namespace view
