@@ -560,8 +560,8 @@ TEST_F(Conversion, FailedLasWriteLeavesNoPartOfIt) {
         for (const char* step : {"create", "write", "close", "rename"}) {
             SCOPED_TRACE(std::string(step) + (earlier ? ", over an earlier file" : ""));
             if (earlier) write_file("input_files/x.las", earlier_conversion);
-            set_output_fault_for_testing([step](std::string_view at, const std::string&) {
-                return at == step ? ENOSPC : 0;
+            set_output_fault_for_testing([step](std::string_view at, const std::string& path) {
+                return at == step && path == "input_files/x.las" ? ENOSPC : 0;
             });
             EXPECT_EQ(convert(), 1);
             set_output_fault_for_testing(nullptr);

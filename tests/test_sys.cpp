@@ -9,12 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "replace_file.h"
 #include "sys_io.h"
 
 namespace {
@@ -281,3 +286,91 @@ TEST(Fd, ClosesWhatItHoldsWhenItEndsOrTakesAnother) {
 }
 
 }  // namespace
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own for a test, removed with what it holds.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("varendo-sys-" + std::to_string(::getpid()));
+    ScratchFolder() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~ScratchFolder() { fs::remove_all(path); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(path))
+            all.push_back(entry.path().filename());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+};
+
+std::string content_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST(ReplaceFile, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoPart) {
+    for (const char* step : {"create", "write", "flush", "close", "rename"}) {
+        SCOPED_TRACE(step);
+        ScratchFolder folder;
+        const fs::path target = folder.path / "figure.jpg";
+        write_text(target, "old");
+        sys::set_write_fault_for_testing(
+            [step](std::string_view at, const std::string&) { return at == step ? ENOSPC : 0; });
+        const int error = sys::replace_file(target, "new content", target.string(), true);
+        sys::set_write_fault_for_testing(nullptr);
+        EXPECT_EQ(error, ENOSPC);
+        EXPECT_EQ(content_of(target), "old");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"figure.jpg"});
+    }
+}
+
+TEST(ReplaceFile, ALinkAtTheNameIsReplacedAndWhatItPointsToIsKept) {
+    ScratchFolder folder;
+    const fs::path elsewhere = folder.path / "elsewhere.txt";
+    const fs::path target = folder.path / "figure.jpg";
+    write_text(elsewhere, "keep me");
+    fs::create_symlink(elsewhere, target);
+    // Short writes all the way: the whole text still arrives.
+    sys::set_raw_write_for_testing([](int fd, const char* data, std::size_t size) {
+        return ::write(fd, data, size > 3 ? 3 : size);
+    });
+    EXPECT_EQ(sys::replace_file(target, "the new figure", target.string()), 0);
+    sys::set_raw_write_for_testing(nullptr);
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_EQ(content_of(target), "the new figure");
+    EXPECT_EQ(content_of(elsewhere), "keep me");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"elsewhere.txt", "figure.jpg"}));
+}
+
+TEST(CreateFresh, NothingAtTheNameIsWrittenThroughOrReplaced) {
+    ScratchFolder folder;
+    const fs::path file = folder.path / "taken.csv";
+    const fs::path link = folder.path / "link.csv";
+    write_text(file, "user's");
+    fs::create_symlink(folder.path / "target.csv", link);
+    EXPECT_EQ(sys::create_fresh(file, {"a", "b"}), EEXIST);
+    EXPECT_EQ(sys::create_fresh(link, {"a", "b"}), EEXIST);
+    EXPECT_EQ(content_of(file), "user's");
+    EXPECT_FALSE(fs::exists(folder.path / "target.csv"));
+
+    const fs::path fresh = folder.path / "fresh.csv";
+    EXPECT_EQ(sys::create_fresh(fresh, {"header\n", "1,2\n"}), 0);
+    EXPECT_EQ(content_of(fresh), "header\n1,2\n");
+    // A write that fails takes the half-made file away again.
+    sys::set_write_fault_for_testing(
+        [](std::string_view at, const std::string&) { return at == "write" ? EIO : 0; });
+    EXPECT_EQ(sys::create_fresh(folder.path / "half.csv", {"x"}), EIO);
+    sys::set_write_fault_for_testing(nullptr);
+    EXPECT_FALSE(fs::exists(folder.path / "half.csv"));
+}

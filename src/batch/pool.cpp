@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +19,8 @@
 #include <optional>
 
 #include "runner.h"
+#include "spawn_child.h"
 #include "sys_io.h"
-
-extern char** environ;
 
 namespace batch {
 
@@ -93,30 +91,17 @@ bool spawn_worker(Worker& w, const std::vector<std::string>& command, int settin
     err[1] = high_fd(err[1]);
     result[1] = high_fd(result[1]);
 
-    std::vector<std::string> args = command;
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, names[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, result[1], worker_result_fd);
-    if (settings_fd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, settings_fd, worker_settings_fd);
+    sys::SpawnRequest request;
+    request.argv = command;
+    request.descriptors = {{names[0], STDIN_FILENO},
+                           {out[1], STDOUT_FILENO},
+                           {err[1], STDERR_FILENO},
+                           {result[1], worker_result_fd}};
+    if (settings_fd >= 0) request.descriptors.emplace_back(settings_fd, worker_settings_fd);
     // The parent ignores SIGPIPE; the worker gets the default back.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-    const int rc = posix_spawn(&w.pid, args[0].c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    request.default_signals = {SIGPIPE};
+    w.pid = sys::spawn(request);
+    const int rc = w.pid < 0 ? errno : 0;
     close_fd(names[0]);
     close_fd(out[1]);
     close_fd(err[1]);

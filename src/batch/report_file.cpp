@@ -3,15 +3,13 @@
 #include "report_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "replace_file.h"
 #include "runner.h"
 
 namespace batch {
@@ -64,26 +62,14 @@ ReportFile::~ReportFile() {
 }
 
 bool ReportFile::start(const std::string& text) {
-    const std::filesystem::path report(path_);
-    std::string hidden = ".";
-    hidden.append(report.filename().string()).append(".XXXXXX.part");
-    std::string temporary = (report.parent_path() / hidden).string();
-    const int fd = mkstemps(temporary.data(), 5);  // ".part" follows the Xs
-    if (fd < 0) return false;
-    // As an ordinary file of the program: mode 0666 less the umask (mkstemp makes it 0600).
-    const mode_t mask = umask(0);
-    umask(mask);
+    sys::PartFile part(path_, path_);
     int error = 0;
-    bool done = fchmod(fd, 0666 & ~mask) == 0 && lock_exclusively(fd, error) && write_all(fd, text);
     // The lock goes with the new file: a run that opens the report after the rename finds it held.
-    done = done && rename(temporary.c_str(), path_.c_str()) == 0;
-    if (!done) {
-        unlink(temporary.c_str());
-        close(fd);
-        return false;
-    }
+    const bool done = part.fd() >= 0 && lock_exclusively(part.fd(), error) &&
+                      part.write(text) == 0 && part.rename_over(path_) == 0;
+    if (!done) return false;
     close(fd_);
-    fd_ = fd;
+    fd_ = part.release_fd();
     return true;
 }
 

@@ -8,35 +8,18 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "sys_io.h"
+#include "replace_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-RawWrite& raw_write() {
-    static RawWrite write;
-    return write;
-}
-
-FaultHook& fault_hook() {
-    static FaultHook hook;
-    return hook;
-}
-
-// The errno that a test injects into `step`, or 0.
+// The errno that a test injects into `step`, or 0; errno set to it.
 int injected(std::string_view step) {
-    const int err = fault_hook() ? fault_hook()(step) : 0;
+    const int err = sys::injected_fault(step, {});
     if (err != 0) errno = err;
     return err;
-}
-
-long do_write(int fd, const char* data, std::size_t size) {
-    if (injected("write")) return -1;
-    if (raw_write()) return raw_write()(fd, data, size);
-    return ::write(fd, data, size);
 }
 
 [[noreturn]] void fail(const char* what, const fs::path& path, int err) {
@@ -46,11 +29,16 @@ long do_write(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 void set_raw_write_for_testing(RawWrite write) {
-    raw_write() = std::move(write);
+    sys::set_raw_write_for_testing(std::move(write));
 }
 
 void set_fault_for_testing(FaultHook hook) {
-    fault_hook() = std::move(hook);
+    if (!hook) {
+        sys::set_write_fault_for_testing(nullptr);
+        return;
+    }
+    sys::set_write_fault_for_testing(
+        [hook = std::move(hook)](std::string_view step, const std::string&) { return hook(step); });
 }
 
 namespace {
@@ -71,18 +59,6 @@ fs::path final_target(const fs::path& path) {
 
 bool may_write(const fs::path& path, int mode) {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
-}
-
-void write_all(int fd, std::string_view content,
-               const std::function<void(const char*, int)>& abandon) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const long n = sys::retry_interrupted(
-            [&] { return do_write(fd, content.data() + done, content.size() - done); });
-        if (n < 0) abandon("cannot write", errno);
-        if (n == 0) abandon("cannot write", EIO);
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 // Makes sure that `size` bytes fit into the file before any of it is overwritten, so that a full
@@ -121,7 +97,8 @@ void write_in_place(const fs::path& target, std::string_view content) {
         ::close(fd);
         throw PartialWriteError(what, target, std::error_code(err, std::generic_category()));
     };
-    write_all(fd, content, abandon);
+    if (const int err = sys::write_whole(fd, content, target.string()))
+        abandon("cannot write", err);
     if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) abandon("cannot shorten", errno);
     if (injected("flush") || ::fsync(fd) != 0) abandon("cannot flush", errno);
     if (injected("close")) abandon("cannot close", errno);
@@ -152,47 +129,24 @@ void write_file_atomically(const fs::path& path, std::string_view content) {
         return;
     }
 
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    const std::string pattern = (dir / hidden).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    sys::PartFile part(target, path.string(), 0600);
+    if (part.fd() < 0) fail("cannot create a temporary file beside", path, part.error());
 
-    const int fd = injected("create") ? -1 : ::mkstemp(name.data());
-    if (fd < 0) fail("cannot create a temporary file beside", path, errno);
-    const fs::path temp(name.data());
-
-    auto abandon = [&](const char* what, int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail(what, path, err);
-    };
-
-    // Keep the permissions and, where allowed, the owner of the file being replaced; mkstemp
-    // makes it 0600 and the caller's.
+    // Keep the permissions and, where allowed, the owner of the file being replaced.
     struct stat old_stat {};
     if (::stat(target.c_str(), &old_stat) == 0) {
         // Owner first: a change of owner may clear mode bits.
         if (old_stat.st_uid != ::geteuid() || old_stat.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(fd, old_stat.st_uid, old_stat.st_gid);
+            [[maybe_unused]] const int ignored =
+                ::fchown(part.fd(), old_stat.st_uid, old_stat.st_gid);
         }
-        ::fchmod(fd, old_stat.st_mode & 07777);
+        ::fchmod(part.fd(), old_stat.st_mode & 07777);
     } else {
-        ::fchmod(fd, 0644);
+        ::fchmod(part.fd(), 0644);
     }
 
-    write_all(fd, content, abandon);
-    if (injected("flush") || ::fsync(fd) != 0) abandon("cannot flush", errno);
-    if (injected("close")) abandon("cannot close", errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        fail("cannot close", path, err);
-    }
-    if (injected("rename") || ::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        fail("cannot replace", path, err);
-    }
+    if (const int err = part.write(content)) fail("cannot write", path, err);
+    if (const int err = part.flush()) fail("cannot flush", path, err);
+    if (const int err = part.close()) fail("cannot close", path, err);
+    if (const int err = part.rename_over(target)) fail("cannot replace", path, err);
 }

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The outcome of the last press, in a bar below the form: what was plotted and where, with
 // buttons that open the PDF and its folder; a PDF that no viewer opened; the warnings of the
-// press; a failure, with what the press printed. The bar never blocks the window, it is reached with Tab, and screen readers hear its
-// news. The window's PDF opener lives here too: it starts the desktop's opener as a child, so
-// that an opener that finds no application is heard of.
+// press; a failure, with what the press printed. The bar never blocks the window, it is reached
+// with Tab, and screen readers hear its news. The window's PDF opener lives here too: it starts the
+// desktop's opener as a child, so that an opener that finds no application is heard of.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +28,7 @@
 #include "log_plot.h"
 #include "main_window.h"
 #include "pdf_opener.h"
-
-extern char** environ;
+#include "spawn_child.h"
 
 namespace gui {
 
@@ -78,10 +76,11 @@ QString opener_status_text(int status) {
 // can't be started.
 void start_opener(const std::string& path, bool is_pdf) {
     const char* opener = "xdg-open";
-    std::string path_arg = path;
-    std::vector<char*> argv = {const_cast<char*>(opener), path_arg.data(), nullptr};
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, opener, nullptr, nullptr, argv.data(), environ);
+    sys::SpawnRequest request;
+    request.argv = {opener, path};
+    request.search_path = true;
+    const pid_t pid = sys::spawn(request);
+    const int error = pid < 0 ? errno : 0;
     if (error != 0) {
         // The PDF's failure in the words of the plot job's report.
         throw std::runtime_error("can't open " + path + " in the desktop's " +

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "spawn_child.h"
 #include "sys_io.h"
 
 namespace launcher {
@@ -21,28 +22,6 @@ constexpr std::size_t kept_output = 4096;
 // A closed console loses the copy, never the child's run: a failed write is let go.
 void write_all(int fd, const char* data, std::size_t size) {
     sys::write_all(fd, std::string_view(data, size));
-}
-
-[[noreturn]] void exec_child(const ChildRun& run, int out_fd, int err_fd) {
-    dup2(out_fd, STDOUT_FILENO);
-    dup2(err_fd, STDERR_FILENO);
-    // Nobody answers a prompt from a menu: the window's "Press Enter..." ends at once.
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
-    std::vector<std::string> texts{run.program.string()};
-    texts.insert(texts.end(), run.arguments.begin(), run.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    std::string failure;
-    if (::chdir(run.folder.c_str()) != 0) {
-        failure = "can't enter " + run.folder.string() + ": " + std::strerror(errno) + "\n";
-    } else {
-        ::execv(argv[0], argv.data());
-        failure = "can't start " + run.program.string() + ": " + std::strerror(errno) + "\n";
-    }
-    write_all(STDERR_FILENO, failure.data(), failure.size());
-    _exit(127);
 }
 
 }  // namespace
@@ -62,13 +41,28 @@ ChildOutcome run_child(const ChildRun& run) {
         ::close(out_pipe[1]);
         return outcome;
     }
-    const pid_t pid = fork();
-    if (pid == 0) exec_child(run, out_pipe[1], err_pipe[1]);
+    // Nobody answers a prompt from a menu: the window's "Press Enter..." ends at once.
+    sys::SpawnRequest request;
+    request.argv = {run.program.string()};
+    request.argv.insert(request.argv.end(), run.arguments.begin(), run.arguments.end());
+    request.descriptors = {{out_pipe[1], STDOUT_FILENO}, {err_pipe[1], STDERR_FILENO}};
+    request.input_from_null = true;
+    request.folder = run.folder;
+    // A folder that can't be entered, told apart from a program that can't be started.
+    const bool enterable = ::access(run.folder.c_str(), X_OK) == 0;
+    const int entry_error = errno;
+    const pid_t pid = enterable ? sys::spawn(request) : -1;
+    const int start_error = errno;
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
     if (pid < 0) {
         outcome.exit_status = 127;
-        outcome.output = std::string("can't start a process: ") + std::strerror(errno) + "\n";
+        outcome.output =
+            !enterable
+                ? "can't enter " + run.folder.string() + ": " + std::strerror(entry_error) + "\n"
+                : "can't start " + run.program.string() + ": " + std::strerror(start_error) + "\n";
+        if (run.pass_through)
+            write_all(STDERR_FILENO, outcome.output.data(), outcome.output.size());
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
         return outcome;

@@ -8,10 +8,7 @@
 // number is refused in the depth column and a missing value elsewhere, with a warning per column.
 #include "csv_conversion.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -25,8 +22,8 @@
 #include "csv_reader.h"
 #include "failure.h"
 #include "las.h"
+#include "replace_file.h"
 #include "shared_rules.h"
-#include "sys_io.h"
 #include "whole_file.h"
 
 namespace {
@@ -48,35 +45,20 @@ std::string join_commas(const std::vector<std::string>& fields) {
     return line;
 }
 
-std::string system_reason() {
-    return std::generic_category().message(errno != 0 ? errno : EIO);
-}
-
 // Creates the temporary copy under `path`, or under a hidden name of its own beside it when a
 // file (a user's, a link, a pipe) has that name already, and writes the header line and the data
 // rows; the path written. Created fresh (O_EXCL): nothing that is there is written through or
 // replaced.
 std::string write_temporary_file(const std::string& path, const std::string& header,
                                  std::string_view data) {
+    const std::string header_line = header + '\n';
     std::string written = path;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        const std::filesystem::path taken(path);
-        std::string hidden = ".";
-        hidden.append(taken.filename().string()).append(".XXXXXX");
-        written = (taken.parent_path() / hidden).string();
-        fd = ::mkstemp(written.data());
+    int error = sys::create_fresh(written, {header_line, data});
+    for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+        written = sys::part_name_beside(path);
+        error = sys::create_fresh(written, {header_line, data});
     }
-    if (fd < 0) throw Failure(path + ": cannot be written: " + system_reason());
-    sys::Fd file(fd);
-    std::string text = header;
-    text += '\n';
-    int error = sys::write_all(file.get(), text);
-    if (error == 0) error = sys::write_all(file.get(), data);
-    // A file system may report a failed write only at the close (NFS, quotas).
-    if (error == 0 && ::close(file.release()) != 0) error = errno;
     if (error != 0) {
-        ::unlink(written.c_str());
         throw Failure(path + ": cannot be written: " + std::generic_category().message(error));
     }
     return written;

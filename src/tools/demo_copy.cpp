@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "replace_file.h"
 #include "sys_io.h"
 
 namespace fs = std::filesystem;
@@ -47,11 +48,12 @@ fs::path own_location(const fs::path& program) {
 // The copy is writable by the user: an installed demo may be read-only.
 void copy_file_plainly(const fs::path& from, const fs::path& to, std::error_code& ec) {
     const sys::Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    sys::Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (in.get() < 0 || out.get() < 0) {
+    if (in.get() < 0) {
         ec.assign(errno, std::generic_category());
         return;
     }
+    // The demo's files are small: read whole, then written into a file that nothing held before.
+    std::string content;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = sys::read_some(in.get(), buffer, sizeof buffer);
@@ -60,13 +62,11 @@ void copy_file_plainly(const fs::path& from, const fs::path& to, std::error_code
             return;
         }
         if (n == 0) break;
-        if (const int failed =
-                sys::write_all(out.get(), std::string_view(buffer, static_cast<std::size_t>(n)))) {
-            ec.assign(failed, std::generic_category());
-            return;
-        }
+        content.append(buffer, static_cast<std::size_t>(n));
     }
-    if (::close(out.release()) != 0) ec.assign(errno, std::generic_category());
+    if (const int failed = sys::create_fresh(to, {content}, 0644)) {
+        ec.assign(failed, std::generic_category());
+    }
 }
 
 // `from` (a file or a folder, recursively) as `to`, which doesn't exist yet.
