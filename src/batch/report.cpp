@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "batch.h"
+#include "press_form.h"
 
 namespace batch {
 
@@ -222,7 +223,7 @@ std::string failure_text(const JobOutcome& outcome) {
     const std::size_t csv_at = out.rfind(csv_error);
     if (csv_at != std::string::npos) return line_at(out, csv_at + csv_error.size());
     std::string line = last_nonempty_line(out);
-    if (line.empty() || line == "Error!") line = last_nonempty_line(outcome.err);
+    if (line.empty() || line == press::failed_press_line) line = last_nonempty_line(outcome.err);
     if (line.empty()) line = "exit status " + std::to_string(outcome.exit_code);
     return line;
 }

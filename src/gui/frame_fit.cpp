@@ -8,10 +8,53 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "gui_state.h"
 #include "main_window.h"
 
 namespace gui {
+
+namespace {
+
+constexpr int window_size = 700;
+
+}  // namespace
+
+QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect& available) {
+    // The top row: the title bar and the form's first rows, the whole width of the window.
+    if (available.contains(position) &&
+        available.contains(QPoint(position.x() + size.width() - 1, position.y()))) {
+        return position;
+    }
+    int x = position.x();
+    if (x + size.width() - 1 > available.right()) x = available.right() + 1 - size.width();
+    x = std::max(x, available.left());
+    const int y = std::clamp(position.y(), available.top(), available.bottom());
+    return {x, y};
+}
+
+std::string geometry_text(int screen_width, int screen_height) {
+    // width / 2 - 350 as a fraction truncated toward zero is (width - 700) / 2 in integers:
+    // C++ division truncates toward zero, so a height of 699 gives 0, not -1.
+    const int x = (screen_width - window_size) / 2;
+    const int y = (screen_height - window_size) / 2;
+    return std::to_string(window_size) + "x" + std::to_string(window_size) + "+" +
+           std::to_string(x) + "+" + std::to_string(y);
+}
+
+// "WxH+X+Y" onto the window: size of the inside, position of the frame's top-left corner,
+// brought inside `available` where the window's top row would leave it. A window larger than
+// the available area (high scaling, a small screen) is cut to it; the form scrolls inside.
+void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available) {
+    int width = 0, height = 0, x = 0, y = 0;
+    if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &width, &height, &x, &y) == 4) {
+        const QSize size = QSize(width, height).boundedTo(available.size());
+        target->resize(size);
+        target->move(on_screen_position(QPoint(x, y), size, available));
+    }
+}
 
 QRect fitted_frame(const QRect& frame, const QMargins& margins, const QRect& available) {
     const int frame_width = margins.left() + margins.right();

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QAccessibleEvent;
+class QLabel;
 class QVBoxLayout;
 #include <array>
 #include <functional>
@@ -63,6 +64,14 @@ int list_width_for(const QComboBox* list, const QString& text);
 // Opens the list's popup on a click into its text and on Space; lets the wheel turn it only
 // while it has the focus.
 void give_list_its_behaviour(QComboBox* list);
+
+// The form's logo: ornel.png of the working folder at a quarter of its size, named for assistive
+// technology. Throws std::runtime_error naming the file when it is missing or no PNG picture.
+QLabel* logo_label();
+// Makes each label of the form the buddy of its field and names the fields by their labels.
+void name_the_fields(QWidget* form);
+// "WxH+X+Y" onto the window (frame_fit.cpp).
+void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available);
 
 // Completion in the input file field and the channel fields, from the input folder and the
 // named log's header; tooltips naming a channel's curve. Called once the form is filled.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings window: its widgets on one grid, the logo, the form fill (the fields and their
+// The settings window: its widgets on one grid, the form fill (the fields and their
 // cases from the Plot press's table, press_form.h) and quitting.
 #include "main_window.h"
 
@@ -11,12 +11,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -25,8 +22,6 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -60,8 +55,6 @@ QPointer<QLineEdit> msg_entry;
 
 namespace {
 
-const char* const logo_file = "ornel.png";
-constexpr int window_size = 700;
 constexpr int cell_margin = 5;  // on every side of every widget
 
 constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
@@ -164,37 +157,6 @@ void add_button(const char* name, const char* text, int row, int column, Qt::Ali
     place(button, name, row, column, 1, side);
 }
 
-// Keeps every fourth pixel in both directions, starting with the first: a picture of width w
-// becomes (w + 3) / 4 wide.
-QImage keep_every_fourth_pixel(const QImage& picture) {
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
-    QImage shrunk((source.width() + 3) / 4, (source.height() + 3) / 4, QImage::Format_ARGB32);
-    for (int y = 0; y < shrunk.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(4 * y));
-        auto* to = reinterpret_cast<QRgb*>(shrunk.scanLine(y));
-        for (int x = 0; x < shrunk.width(); ++x) to[x] = from[4 * x];
-    }
-    return shrunk;
-}
-
-QImage load_logo() {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(logo_file, error)) {
-        throw std::runtime_error(std::string(logo_file) + ": the logo file is missing");
-    }
-    // Judged by content, not by name: a JPEG called ornel.png is refused too.
-    QImageReader reader(logo_file);
-    if (reader.format() != "png") {
-        throw std::runtime_error(std::string(logo_file) + ": the logo is not a PNG picture");
-    }
-    QImage picture = reader.read();
-    if (picture.isNull()) {
-        throw std::runtime_error(std::string(logo_file) + ": the logo can't be read as a PNG (" +
-                                 reader.errorString().toStdString() + ")");
-    }
-    return picture;
-}
-
 void build_widgets() {
     const QStringList options_type{"LAS", "CSV"};
     const QStringList options_scale{"linear", "log"};
@@ -252,72 +214,7 @@ void build_widgets() {
     add_button("plot_button", "Plot", 14, 2, centre, plot_button_clicked);
     add_button("quit_button", "quit", 14, 4, left, quit_button_clicked);
 
-    const QImage logo = keep_every_fourth_pixel(load_logo());
-    auto* image_label = new QLabel;
-    image_label->setPixmap(QPixmap::fromImage(logo));
-    image_label->setAccessibleName("Logo");
-    image_label->setAccessibleDescription(logo_file);
-    place(image_label, "image_label", 15, 4, 1, right);
-}
-
-// Each label becomes the buddy of the field or list beside it, and each field and list is named
-// for assistive technology by its label within its section ("Track 1 Channel 2"): a list would
-// otherwise be announced by its current entry alone and a text field not at all. A section
-// label (Track 1, Depths) points at its section's first field.
-void name_the_fields(QWidget* form) {
-    struct Naming {
-        const char* label;
-        QWidget* field;
-        const char* name;
-    };
-    const Naming namings[] = {
-        {"type_label", type_combo_box, "Type"},
-        {"input_file_label", input_file_entry, "Input File"},
-        {"index_chan_label", index_chan_entry, "Depth Chan"},
-        {"track1_label", track1_scale_combo_box, nullptr},
-        {"track1_scale_label", track1_scale_combo_box, "Track 1 Scale"},
-        {"track1_type_label", track1_type_combo_box, "Track 1 Type"},
-        {"track1_scale_user_min", track1_scale_user_min_entry, "Track 1 user scale min"},
-        {"track1_scale_user_max", track1_scale_user_max_entry, "Track 1 user scale max"},
-        {"track1_ch1_label", track1_ch1_entry, "Track 1 Channel 1"},
-        {"track1_ch2_label", track1_ch2_entry, "Track 1 Channel 2"},
-        {"track2_label", track2_scale_combo_box, nullptr},
-        {"track2_scale_label", track2_scale_combo_box, "Track 2 Scale"},
-        {"track2_type_label", track2_type_combo_box, "Track 2 Type"},
-        {"track2_scale_user_min", track2_scale_user_min_entry, "Track 2 user scale min"},
-        {"track2_scale_user_max", track2_scale_user_max_entry, "Track 2 user scale max"},
-        {"track2_ch1_label", track2_ch1_entry, "Track 2 Channel 1"},
-        {"track2_ch2_label", track2_ch2_entry, "Track 2 Channel 2"},
-        {"depths_label", depths_min_entry, nullptr},
-        {"depths_min_label", depths_min_entry, "Depths Min"},
-        {"depths_max_label", depths_max_entry, "Depths Max"},
-        {"msg_label", msg_entry, "Message"},
-    };
-    for (const Naming& n : namings) {
-        auto* label = form->findChild<QLabel*>(n.label);
-        label->setBuddy(n.field);
-        if (!n.name) continue;
-        n.field->setAccessibleName(n.name);
-        // An editable list hands assistive technology its text field as the part that has the
-        // focus, which would otherwise have no name.
-        if (auto* list = qobject_cast<QComboBox*>(n.field))
-            list->lineEdit()->setAccessibleName(n.name);
-        // Qt on Linux names a list by its current entry and leaves its label to the "labelled
-        // by" relation that the buddy makes: the label gives the whole name there.
-        label->setAccessibleName(n.name);
-    }
-}
-
-// "WxH+X+Y" onto the window: size of the inside, position of the frame's top-left corner,
-// brought inside `available` where the window's top row would leave it. A window larger than
-// the available area (high scaling, a small screen) is cut to it; the form scrolls inside.
-void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available) {
-    int width = 0, height = 0, x = 0, y = 0;
-    if (std::sscanf(geometry.c_str(), "%dx%d+%d+%d", &width, &height, &x, &y) == 4) {
-        const QSize size = QSize(width, height).boundedTo(available.size());
-        target->resize(size);
-        target->move(on_screen_position(QPoint(x, y), size, available));
-    }
+    place(logo_label(), "image_label", 15, 4, 1, right);
 }
 
 // A missing setting of the form, named with the section and key it was looked up by.
@@ -365,28 +262,6 @@ std::function<void(QAccessibleEvent*)>& announcement_hook() {
 }
 
 }  // namespace
-
-QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect& available) {
-    // The top row: the title bar and the form's first rows, the whole width of the window.
-    if (available.contains(position) &&
-        available.contains(QPoint(position.x() + size.width() - 1, position.y()))) {
-        return position;
-    }
-    int x = position.x();
-    if (x + size.width() - 1 > available.right()) x = available.right() + 1 - size.width();
-    x = std::max(x, available.left());
-    const int y = std::clamp(position.y(), available.top(), available.bottom());
-    return {x, y};
-}
-
-std::string geometry_text(int screen_width, int screen_height) {
-    // width / 2 - 350 as a fraction truncated toward zero is (width - 700) / 2 in integers:
-    // C++ division truncates toward zero, so a height of 699 gives 0, not -1.
-    const int x = (screen_width - window_size) / 2;
-    const int y = (screen_height - window_size) / 2;
-    return std::to_string(window_size) + "x" + std::to_string(window_size) + "+" +
-           std::to_string(x) + "+" + std::to_string(y);
-}
 
 void write_message(std::string_view text) {
     if (!msg_entry) return;

@@ -298,7 +298,7 @@ JobResult run_job(const std::string& type) {
         }
     }
     QGuiApplication::restoreOverrideCursor();
-    if (result == 1) console_line("Error!");
+    if (result == 1) console_line(press::failed_press_line);
     return job;
 }
 

@@ -153,7 +153,7 @@ PlotResult plot(const ConfigStore& config, PlotContext context) {
         config.get("INPUT", "type") == "LAS" ? plot_las_job(context, "LAS") : plot_csv_job(context);
     print_report(result.outcome);
     if (result.outcome.failed != PlotOutcome::Failed::no) {
-        std::cout << "Error!\n";
+        std::cout << press::failed_press_line << '\n';
         result.exit_status = exit_job_failed;
     }
     std::cout.flush();

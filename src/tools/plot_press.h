@@ -51,7 +51,7 @@ std::unique_ptr<QApplication> start_application(char* program);
 
 // One plot in this process with `config`, prepared and checked: the job of its input type run
 // with `context` (its settings replaced by `config`), the job's outcome and the exit status. The
-// job's report is printed from the outcome, then the action's "Error!".
+// job's report is printed from the outcome, then the press's failed_press_line.
 struct PlotResult {
     int exit_status = exit_ok;
     PlotOutcome outcome;

@@ -15,6 +15,10 @@ class ConfigStore;
 
 namespace press {
 
+// The console line that ends the report of a press whose job failed, in the window, varendo-plot
+// and a batch worker alike.
+inline constexpr std::string_view failed_press_line = "Error!";
+
 // How a text changes case between config.txt and the form.
 enum class Case { kept, upper, lower };
 
