@@ -17,6 +17,7 @@ class QVBoxLayout;
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config_store.h"
 #include "press_form.h"
@@ -72,6 +73,13 @@ QLabel* logo_label();
 void name_the_fields(QWidget* form);
 // "WxH+X+Y" onto the window (frame_fit.cpp).
 void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available);
+
+// The input log as the job names it (for a CSV input, the CSV file).
+std::string input_path();
+// Settings of config.txt that the job would take but plot wrongly or fail on later: depths that
+// would draw the log upside down, an input file whose name says the other Type, a Depth Chan that
+// isn't in the log. Each refusal names the field (press_checks.cpp).
+std::vector<std::string> plain_refusals();
 
 // Completion in the input file field and the channel fields, from the input folder and the
 // named log's header; tooltips naming a channel's curve. Called once the form is filled.
