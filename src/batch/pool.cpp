@@ -19,8 +19,8 @@
 #include <optional>
 
 #include "runner.h"
-#include "spawn_child.h"
 #include "sys_io.h"
+#include "worker_process.h"
 
 namespace batch {
 
@@ -46,93 +46,6 @@ extern "C" void on_interrupt(int signal) {
         [[maybe_unused]] const ssize_t n = write(wake_fds[1], &byte, 1);
     }
     errno = saved;
-}
-
-struct Worker {
-    pid_t pid = -1;
-    int names_fd = -1;  // our end of its standard input
-    int result_fd = -1, out_fd = -1, err_fd = -1;
-    std::optional<std::size_t> job;
-    Clock::time_point job_start;
-    bool stopped = false;  // killed for running past the time limit
-    std::string out, err, results;
-};
-
-void close_fd(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-}
-
-// Moves a descriptor above the standard ones, so that the child's dup2 calls can't overwrite one
-// another's sources.
-int high_fd(int fd) {
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    close(fd);
-    return moved;
-}
-
-bool spawn_worker(Worker& w, const std::vector<std::string>& command, int settings_fd) {
-    int names[2] = {-1, -1}, result[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    auto close_all = [&] {
-        for (int* p : {names, result, out, err}) {
-            close_fd(p[0]);
-            close_fd(p[1]);
-        }
-    };
-    if (pipe2(names, O_CLOEXEC) != 0 || pipe2(result, O_CLOEXEC) != 0 ||
-        pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-        const int saved = errno;
-        close_all();
-        errno = saved;
-        return false;
-    }
-    names[0] = high_fd(names[0]);
-    out[1] = high_fd(out[1]);
-    err[1] = high_fd(err[1]);
-    result[1] = high_fd(result[1]);
-
-    sys::SpawnRequest request;
-    request.argv = command;
-    request.descriptors = {{names[0], STDIN_FILENO},
-                           {out[1], STDOUT_FILENO},
-                           {err[1], STDERR_FILENO},
-                           {result[1], worker_result_fd}};
-    if (settings_fd >= 0) request.descriptors.emplace_back(settings_fd, worker_settings_fd);
-    // The parent ignores SIGPIPE; the worker gets the default back.
-    request.default_signals = {SIGPIPE};
-    w.pid = sys::spawn(request);
-    const int rc = w.pid < 0 ? errno : 0;
-    close_fd(names[0]);
-    close_fd(out[1]);
-    close_fd(err[1]);
-    close_fd(result[1]);
-    if (rc != 0) {
-        close_all();
-        errno = rc;
-        return false;
-    }
-    w.names_fd = names[1];
-    w.result_fd = result[0];
-    w.out_fd = out[0];
-    w.err_fd = err[0];
-    for (const int fd : {w.result_fd, w.out_fd, w.err_fd}) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
-    return true;
-}
-
-// Reads what is there; closes the descriptor at its end.
-void drain(int& fd, std::string& into) {
-    char buf[65536];
-    while (fd >= 0) {
-        const ssize_t n = sys::read_some(fd, buf, sizeof buf);
-        if (n > 0) {
-            into.append(buf, static_cast<std::size_t>(n));
-        } else {
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
-            return;
-        }
-    }
 }
 
 class Pool {
