@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Three shards of one list run by GNU parallel on this machine, as the README shows.
-#   tests/shards/parallel.sh VARENDO_PLOT SOURCE_DIR
+#   tests/batch/shards/parallel.sh VARENDO_PLOT SOURCE_DIR
 set -euo pipefail
 program=$(realpath "$1")
 root=$2
-. "$root/tests/shards/common.sh"
+. "$root/tests/batch/shards/common.sh"
 command -v parallel >/dev/null || skip "GNU parallel is not installed (Debian package parallel)"
 
 make_work_dir

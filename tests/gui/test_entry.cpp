@@ -99,7 +99,7 @@ TEST_F(Entry, FailuresAtStartGiveOneLine) {
         std::string logo_bytes;  // empty: the good PNG
         std::string line_start;
     };
-    const std::string png = read_file(fs::path(VARENDO_TEST_DIR) / "../demo/ornel.png");
+    const std::string png = read_file(fs::path(VARENDO_TEST_DIR) / "../../demo/ornel.png");
     ASSERT_TRUE(png.starts_with("\x89PNG"));
     std::string no_max = good_config;
     no_max.erase(no_max.find("max = 2\n"));

@@ -3,11 +3,11 @@
 # Three shards of one list as a Slurm job array, on a one-node cluster that this test starts
 # for itself: munged, slurmctld and slurmd with their own key, socket, ports and state in a
 # temporary folder, all stopped when the test ends, however it ends. Every wait is bounded.
-#   tests/shards/slurm.sh VARENDO_PLOT SOURCE_DIR
+#   tests/batch/shards/slurm.sh VARENDO_PLOT SOURCE_DIR
 set -euo pipefail
 program=$(realpath "$1")
 root=$2
-. "$root/tests/shards/common.sh"
+. "$root/tests/batch/shards/common.sh"
 
 for tool in munged slurmctld slurmd sbatch sinfo scancel; do
     command -v "$tool" >/dev/null || PATH=$PATH:/usr/sbin command -v "$tool" >/dev/null ||

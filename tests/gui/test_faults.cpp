@@ -37,7 +37,7 @@ using test_support::lines_of;
 using test_support::read_file;
 using test_support::stamp_at;
 
-const fs::path demo_dir = fs::path(VARENDO_TEST_DIR) / ".." / "demo";
+const fs::path demo_dir = fs::path(VARENDO_TEST_DIR) / ".." / ".." / "demo";
 
 // The stamp folder is named when the figure is written: block the next half minute, which
 // covers a slow (sanitized) build too.

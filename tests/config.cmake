@@ -1,6 +1,0 @@
-varendo_gtest(test_config varendo_config)
-varendo_test_internals(test_config config)
-if(VARENDO_GUI)
-    varendo_gtest(test_shared_rules varendo_log_plot)
-    varendo_test_internals(test_shared_rules log_plot)
-endif()
