@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Load, save and load again: the second store holds the same sections, keys, order and values.
+// Load, save and load again: the second store holds the same sections, keys, order and values;
+// a store saved unchanged writes its text again; changes made reach the file.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,7 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& section : first.sections()) {
         if (second.keys(section) != first.keys(section)) std::abort();
     }
-    // The text itself may differ in blank lines around comments, which SimpleIni places
-    // by its own rules; what counts is the settings.
+    // A store saved unchanged writes what it loaded again.
+    if (second.to_text() != saved) std::abort();
+    // A changed value, a new key and a new section reach the file and nothing else changes.
+    for (const auto& section : first.sections()) {
+        const auto keys = first.keys(section);
+        if (!keys.empty()) first.set(section, keys.front().first, "changed value");
+        first.set(section, "added_key_of_the_fuzzer", "added");
+    }
+    first.load_text("[ADDED_SECTION_OF_THE_FUZZER]\n");
+    first.set("ADDED_SECTION_OF_THE_FUZZER", "k", "v");
+    ConfigStore third;
+    third.load_text(first.to_text());
+    if (third.sections() != first.sections()) std::abort();
+    for (const auto& section : first.sections()) {
+        if (third.keys(section) != first.keys(section)) std::abort();
+    }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "atomic_file.h"
@@ -28,6 +30,9 @@ struct ConfigStore::Impl {
     bool byte_order_mark = false;
     // A file whose lines end in CR LF (as Windows editors write them) is saved so again.
     bool crlf = false;
+    // The text of the first load (without its byte order mark), the lines of which a save
+    // keeps as the user wrote them where their values didn't change.
+    std::optional<std::string> source;
 };
 
 namespace {
@@ -135,6 +140,17 @@ void ConfigStore::load_text(std::string_view text, std::string_view name) {
         throw ConfigFileError(std::string(name) + ": cannot be parsed");
     }
     impl_->trailing_comments = std::move(trailing);
+    // A lone CR ending a line is left to SimpleIni's own save.
+    const bool lone_cr = std::string_view(text).find('\r') != std::string_view::npos && [&] {
+        for (std::size_t i = text.find('\r'); i != std::string_view::npos;
+             i = text.find('\r', i + 1)) {
+            if (i + 1 >= text.size() || text[i + 1] != '\n') return true;
+        }
+        return false;
+    }();
+    if (!impl_->source && !lone_cr && impl_->ini.GetSectionSize("") <= 0) {
+        impl_->source = std::string(text);
+    }
     impl_->byte_order_mark = impl_->byte_order_mark || bom;
     // The first line end tells how the file's lines end.
     const std::size_t end = text.find_first_of("\r\n");
@@ -193,7 +209,87 @@ std::vector<std::pair<std::string, std::string>> ConfigStore::keys(std::string_v
     return result;
 }
 
+// The first load's text with each value that changed since written into its own line (what
+// precedes the value, blanks around "=" included, kept), keys set since added after their
+// section's last entry and sections added since at the end. Comments, blank lines and the
+// spelling of every unchanged line stay as they were.
+std::string ConfigStore::merged_text() const {
+    const std::string& source = *impl_->source;
+    const std::string eol = impl_->crlf ? "\r\n" : "\n";
+    struct Line {
+        std::string text;  // without its line end
+        bool ends = true;  // it had a line end
+    };
+    std::vector<Line> lines;
+    for (std::size_t pos = 0; pos < source.size();) {
+        std::size_t end = source.find('\n', pos);
+        const bool ends = end != std::string::npos;
+        if (!ends) end = source.size();
+        std::string text = source.substr(pos, end - pos);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        lines.push_back({std::move(text), ends});
+        pos = end + 1;
+    }
+
+    std::set<std::string> seen_sections;
+    std::set<std::pair<std::string, std::string>> seen_keys;
+    // The place after each section's last entry, where keys set since go.
+    std::vector<std::pair<std::size_t, std::string>> section_ends;
+    std::string section;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = trimmed(lines[i].text);
+        if (line.empty() || is_comment(line)) continue;
+        if (line.front() == '[') {
+            section = std::string(trimmed(line.substr(1, line.size() - 2)));
+            seen_sections.insert(section);
+            section_ends.emplace_back(i + 1, section);
+            continue;
+        }
+        const std::size_t eq = lines[i].text.find('=');
+        const std::string key(trimmed(std::string_view(lines[i].text).substr(0, eq)));
+        seen_keys.emplace(section, key);
+        if (!section_ends.empty()) section_ends.back().first = i + 1;
+        const char* now = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
+        const std::string_view was = trimmed(std::string_view(lines[i].text).substr(eq + 1));
+        if (now && was != now) {
+            std::string& text = lines[i].text;
+            const std::size_t value_at = text.find_first_not_of(" \t", eq + 1);
+            text.resize(value_at == std::string::npos ? text.size() : value_at);
+            if (value_at == std::string::npos && (text.empty() || text.back() == '=')) text += ' ';
+            text += now;
+        }
+    }
+
+    auto added_keys = [&](const std::string& name) {
+        std::string text;
+        for (const auto& [key, value] : keys(name)) {
+            if (seen_keys.count({name, key}) != 0) continue;
+            text.append(key).append(" = ").append(value).append(eol);
+        }
+        return text;
+    };
+    std::vector<std::string> insert_after(lines.size() + 1);
+    for (const auto& [at, name] : section_ends) insert_after[at] += added_keys(name);
+
+    std::string text(impl_->byte_order_mark ? utf8_bom : std::string_view());
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+        if (!insert_after[i].empty() && !text.empty() && !text.ends_with('\n')) text += eol;
+        text += insert_after[i];
+        if (i == lines.size()) break;
+        text += lines[i].text;
+        if (lines[i].ends) text += eol;
+    }
+    for (const std::string& name : sections()) {
+        if (name.empty() || seen_sections.count(name) != 0) continue;
+        if (!text.empty() && !text.ends_with('\n')) text += eol;
+        if (!text.empty()) text += eol;
+        text.append("[").append(name).append("]").append(eol).append(added_keys(name));
+    }
+    return text;
+}
+
 std::string ConfigStore::to_text() const {
+    if (impl_->source) return merged_text();
     std::string text(impl_->byte_order_mark ? utf8_bom : std::string_view());
     if (impl_->ini.Save(text) < 0) throw ConfigFileError("settings cannot be written as text");
     if (!impl_->trailing_comments.empty()) text += "\n" + impl_->trailing_comments;

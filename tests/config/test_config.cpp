@@ -287,6 +287,57 @@ TEST(ConfigStore, LineEndsOfTheFileAreKeptOnSave) {
     }
 }
 
+// A save rewrites only the values that changed: the user's comments, blank lines, blanks around
+// "=" and order stay; a key set since goes after its section's last entry,
+// a section added since at the end.
+TEST(ConfigStore, UnchangedLinesAreSavedAsTheUserWroteThem) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::function<void(ConfigStore&)> change;
+        std::string saved;
+    } cases[] = {
+        {"values changed in place",
+         "; my settings\n\n[INPUT]\ntype=LAS\n\tfile  =  well.las   \n\n# track one\n"
+         "[TRACKS]\nplots = 2\n",
+         [](ConfigStore& c) {
+             c.set("INPUT", "file", "other well.las");
+             c.set("TRACKS", "plots", "2");
+         },
+         "; my settings\n\n[INPUT]\ntype=LAS\n\tfile  =  other well.las\n\n# track one\n"
+         "[TRACKS]\nplots = 2\n"},
+        {"an empty value filled", "[DEPTHS]\nmin =\nmax=\n",
+         [](ConfigStore& c) {
+             c.set("DEPTHS", "min", "100");
+             c.set("DEPTHS", "max", "200");
+         },
+         "[DEPTHS]\nmin = 100\nmax= 200\n"},
+        {"keys and a section added", "[INPUT]\ntype = LAS\n\n; output\n[OUTPUT]\ndirectory = out",
+         [](ConfigStore& c) {
+             c.set("INPUT", "file", "a.las");
+             c.set("OUTPUT", "dpi", "200");
+             c.load_text("[FIGURE]\n");
+             c.set("FIGURE", "style", "header");
+         },
+         "[INPUT]\ntype = LAS\nfile = a.las\n\n; output\n[OUTPUT]\ndirectory = out\ndpi = 200\n"
+         "\n[FIGURE]\nstyle = header\n"},
+        {"CR LF kept on a changed line", "[INPUT]\r\ntype = LAS\r\n",
+         [](ConfigStore& c) { c.set("INPUT", "type", "CSV"); }, "[INPUT]\r\ntype = CSV\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigStore store;
+        store.load_text(c.text);
+        c.change(store);
+        EXPECT_EQ(store.to_text(), c.saved);
+        ConfigStore back;
+        back.load_text(store.to_text());
+        for (const std::string& section : store.sections()) {
+            EXPECT_EQ(back.keys(section), store.keys(section)) << section;
+        }
+    }
+}
+
 // Windows editors begin a UTF-8 file with a byte order mark: it is no part of line 1, and a save
 // writes it again (once) so that the editor goes on reading the file as UTF-8.
 TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {

@@ -10,8 +10,8 @@
 namespace {
 
 // Every field's text names its field; the seven sections start empty, so the save adds each key
-// at its section's end and the file shows the order of the save (sections apart by two empty
-// lines, as the store writes them).
+// at its section's end and the file shows the order of the save (the sections' lines as they
+// were, with no empty lines between them).
 TEST(PressForm, SavesTheFormInTheFixedKeyOrder) {
     ConfigStore config;
     config.load_text("[INPUT]\n[OUTPUT]\n[CURVES]\n[TRACKS]\n[TRACK1]\n[TRACK2]\n[DEPTHS]\n");
@@ -24,17 +24,17 @@ TEST(PressForm, SavesTheFormInTheFixedKeyOrder) {
               "[INPUT]\n"
               "type = INPUT.type\n"
               "directory = input_files\n"
-              "file = INPUT.file\n\n\n"
+              "file = INPUT.file\n"
               "[OUTPUT]\n"
-              "directory = output_files\n\n\n"
+              "directory = output_files\n"
               "[CURVES]\n"
               "index = CURVES.index\n"
               "c1 = TRACK1.chan1\n"
               "c2 = TRACK1.chan2\n"
               "c3 = TRACK2.chan1\n"
-              "c4 = TRACK2.chan2\n\n\n"
+              "c4 = TRACK2.chan2\n"
               "[TRACKS]\n"
-              "number = 2\n\n\n"
+              "number = 2\n"
               "[TRACK1]\n"
               "plots = 2\n"
               "scale = TRACK1.scale\n"
@@ -42,7 +42,7 @@ TEST(PressForm, SavesTheFormInTheFixedKeyOrder) {
               "chan1 = TRACK1.chan1\n"
               "chan2 = TRACK1.chan2\n"
               "usermin = TRACK1.usermin\n"
-              "usermax = TRACK1.usermax\n\n\n"
+              "usermax = TRACK1.usermax\n"
               "[TRACK2]\n"
               "plots = 2\n"
               "scale = TRACK2.scale\n"
@@ -50,7 +50,7 @@ TEST(PressForm, SavesTheFormInTheFixedKeyOrder) {
               "chan1 = TRACK2.chan1\n"
               "chan2 = TRACK2.chan2\n"
               "usermin = TRACK2.usermin\n"
-              "usermax = TRACK2.usermax\n\n\n"
+              "usermax = TRACK2.usermax\n"
               "[DEPTHS]\n"
               "min = DEPTHS.min\n"
               "max = DEPTHS.max\n");

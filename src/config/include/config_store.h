@@ -56,7 +56,10 @@ class ConfigStore {
     std::vector<std::string> sections() const;
     std::vector<std::pair<std::string, std::string>> keys(std::string_view section) const;
 
-    // The file form: comment lines kept, sections and keys in store order.
+    // The file form. A store loaded from a text gives that text back with only the values that
+    // changed rewritten (comments, blank lines, blanks around "=" and the line ends kept), keys set
+    // since after their section's last entry and sections added since at the end; a store that was
+    // never loaded is written by SimpleIni (comment lines kept, sections and keys in store order).
     std::string to_text() const;
     // Replaces `file` whole: writes a temporary file beside it and renames it over the old one,
     // so a failed save leaves the previous file as it was. A symbolic link is followed and kept;
@@ -67,6 +70,7 @@ class ConfigStore {
     void save(const std::filesystem::path& file) const;
 
   private:
+    std::string merged_text() const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
