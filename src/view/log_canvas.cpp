@@ -84,7 +84,11 @@ LogCanvas::LogCanvas(QWidget* parent) : QCustomPlot(parent) {
 
 void LogCanvas::build_layout() {
     plotLayout()->clear();
-    addLayer(QStringLiteral("cursor"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    // Two paint buffers of the canvas's size, not four: every layer but the cursor's shares
+    // one (the overlay, for selection rectangles the canvas never draws, needs none of its own),
+    // and the cursor's, on top, is redrawn alone as the mouse moves.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    addLayer(QStringLiteral("cursor"), layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
     layer(QStringLiteral("cursor"))->setMode(QCPLayer::lmBuffered);
     for (int t = 0; t < 2; ++t) {
         auto* head = new QCPLayoutGrid;
