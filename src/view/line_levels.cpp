@@ -23,12 +23,14 @@ constexpr std::size_t fewest_level_rows = 1024;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // `value` as a float no larger (down) or no smaller (up) than it, so that a row's extremes kept
-// in floats still hold every sample of the row between them.
+// in floats still hold every sample of the row between them; beyond the floats' range, the
+// largest float of its sign, which is still drawn (at the track's edge).
 float rounded(double value, bool up) {
+    constexpr float largest = std::numeric_limits<float>::max();
+    if (std::abs(value) > double(largest)) return std::copysign(largest, float(value));
     float f = float(value);
     if (up ? double(f) < value : double(f) > value) {
-        f = std::nextafter(f, up ? std::numeric_limits<float>::infinity()
-                                 : -std::numeric_limits<float>::infinity());
+        f = std::nextafter(f, up ? largest : -largest);
     }
     return f;
 }
