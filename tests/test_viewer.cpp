@@ -172,21 +172,28 @@ class TestViewer : public QObject {
     void levels_keep_each_rows_extremes_data() {
         QTest::addColumn<double>("top");
         QTest::addColumn<double>("bottom");
-        QTest::newRow("whole log: the coarsest level") << 0.0 << 1000000.0;
-        QTest::newRow("a third: the finer level") << 250000.0 << 583333.0;
-        QTest::newRow("a narrow window: the samples") << 5000.0 << 5500.0;
+        QTest::addColumn<bool>("falling");
+        QTest::newRow("whole log: the coarsest level") << 0.0 << 1000000.0 << false;
+        QTest::newRow("a third: the finer level") << 250000.0 << 583333.0 << false;
+        QTest::newRow("a narrow window: the samples") << 5000.0 << 5500.0 << false;
+        QTest::newRow("a falling index, whole") << 0.0 << 1000000.0 << true;
+        QTest::newRow("a falling index, a third") << 250000.0 << 583333.0 << true;
     }
     void levels_keep_each_rows_extremes() {
         QFETCH(double, top);
         QFETCH(double, bottom);
+        QFETCH(bool, falling);
         constexpr int rows = 600;
+        // The gap's depths: samples 450000 to 450399.
+        const double gap_top = falling ? 549600.0 : 450000.0;
+        const double gap_bottom = gap_top + 400.0;
         std::vector<double> depth(1000000), values(1000000);
         std::uint64_t state = 88172645463325252ULL;
         for (std::size_t i = 0; i < depth.size(); ++i) {
             state ^= state << 13;
             state ^= state >> 7;
             state ^= state << 17;
-            depth[i] = double(i);
+            depth[i] = falling ? double(999999 - i) : double(i);
             values[i] = double(state % 1000) / 10.0;
             if (i % 100003 == 0) values[i] = 500.0 + double(i % 7);  // lone spikes
             if (i >= 450000 && i < 450400) values[i] = NAN;          // a gap
@@ -200,12 +207,13 @@ class TestViewer : public QObject {
         bool broken_in_gap = false;
         for (std::size_t i = 0; i < shown.depth.size(); ++i) {
             if (std::isnan(shown.value[i])) {
-                broken_in_gap = broken_in_gap || (i > 0 && shown.depth[i - 1] < 450400.0);
+                broken_in_gap = broken_in_gap || (i > 0 && gap_top - 1000.0 < shown.depth[i - 1] &&
+                                                  shown.depth[i - 1] < gap_bottom + 1000.0);
                 continue;
             }
             const int r = row_of(shown.depth[i]);
             if (r < 0 || r >= rows) continue;
-            QVERIFY(shown.depth[i] < 450000.0 || shown.depth[i] >= 450400.0);
+            QVERIFY(shown.depth[i] < gap_top || shown.depth[i] >= gap_bottom);
             low[r + 1] = std::min(low[r + 1], shown.value[i]);
             high[r + 1] = std::max(high[r + 1], shown.value[i]);
         }
@@ -218,7 +226,7 @@ class TestViewer : public QObject {
             QVERIFY2(near_low <= all.value[i] && all.value[i] <= near_high,
                      qPrintable(QStringLiteral("row %1 depth %2").arg(r).arg(all.depth[i])));
         }
-        if (top < 450000.0 && 450400.0 < bottom) QVERIFY(broken_in_gap);
+        if (top < gap_top && gap_bottom < bottom) QVERIFY(broken_in_gap);
     }
 
     void numbers_read_alike_in_every_locale_data() {

@@ -108,7 +108,10 @@ ReducedLine LineLevels::level_line(const Level& level, const DepthWindow& window
     depth.reserve(2 * (last - first + 1));
     value.reserve(2 * (last - first + 1));
     for (std::size_t r = first; r <= last; ++r) {
-        const double middle = extent_.top + (double(r) + 0.5) * level.step;
+        // The middle of the row's part within the log: a coarser level's last row may reach
+        // past its bottom.
+        const double start = extent_.top + double(r) * level.step;
+        const double middle = (start + std::min(start + level.step, extent_.bottom)) / 2.0;
         const double lo = level.low[r], hi = level.high[r];
         if (std::isnan(lo)) {
             if (!value.empty() && !std::isnan(value.back())) {
