@@ -221,10 +221,9 @@ void LogCanvas::rebuild_curves() {
             row[2]->setText(number_text(drawn[c].scale.right));
             for (QCPTextElement* text : row) text->setTextColor(curve_colours[t][c]);
         }
-        if (!drawn_[t].empty()) {
-            const ViewScale& scale = drawn_[t].front().scale;
-            grids_[t]->set_lines(track_grid_lines(scale.left, scale.right, scale.log_scale));
-        }
+        // A track without curves keeps a linear track's divisions, not a former curve's grid.
+        const ViewScale scale = drawn_[t].empty() ? ViewScale{} : drawn_[t].front().scale;
+        grids_[t]->set_lines(track_grid_lines(scale.left, scale.right, scale.log_scale));
     }
     // Each curve's levels cost a pass over its samples, some 25 ms for a million rows: the
     // curves are passed over at once, on threads of their own.
