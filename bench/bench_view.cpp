@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
         "(target at most 1.5)\n",
         view_median, plot_median, view_median / plot_median);
     // The peak holds the file's mapping during its read; once open, the viewer holds the log's
-    // values, the curves' levels and the toolkit (some 43 MB for a log of two rows).
+    // values, the curves' levels and the toolkit (some 37 MB for a log of two rows).
     std::printf(
         "viewer process: the log's stored values %.1f MB; resident once open %.1f MB "
         "(ratio %.2f, target at most 1.5); peak while reading %.1f MB (ratio %.2f)\n",

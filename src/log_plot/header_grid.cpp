@@ -29,47 +29,13 @@ class FixedGridTicker : public QCPAxisTicker {
     QVector<double> light_;
 };
 
-// Where `value` lies across a log scale, 0 at the left edge and 1 at the right.
-double across_log(double left, double right, double value) {
-    return (std::log10(value) - std::log10(left)) / (std::log10(right) - std::log10(left));
-}
-
 }  // namespace
-
-void log_grid_values(double left, double right, std::vector<double>& decades,
-                     std::vector<double>& between) {
-    decades.clear();
-    between.clear();
-    const double low = std::min(left, right), high = std::max(left, right);
-    if (!(low > 0.0) || !std::isfinite(high) || !(high > low)) return;
-    const double first = std::floor(std::log10(low));
-    const double last = std::ceil(std::log10(high));
-    // Beyond some 60 decades the light lines would merge into a grey field: decades only.
-    const bool light = last - first <= 60;
-    for (double k = first; k <= last && k - first <= 400; ++k) {
-        const double decade = std::pow(10.0, k);
-        const double tolerance = decade * 1e-9;
-        if (low - tolerance <= decade && decade <= high + tolerance) decades.push_back(decade);
-        if (!light) continue;
-        for (int m = 2; m <= 9; ++m) {
-            const double v = m * decade;
-            if (low - tolerance <= v && v <= high + tolerance) between.push_back(v);
-        }
-    }
-}
 
 void set_track_grid(QCPAxis& axis, const CurveScale& scale) {
     QVector<double> lines, light;
-    if (scale.log_scale) {
-        std::vector<double> decades, between;
-        log_grid_values(scale.left, scale.right, decades, between);
-        for (const double v : decades) lines.append(across_log(scale.left, scale.right, v));
-        for (const double v : between) light.append(across_log(scale.left, scale.right, v));
-    } else {
-        for (int i = 1; i < 10; ++i) lines.append(i / 10.0);
+    for (const GridLine& line : track_grid_lines(scale.left, scale.right, scale.log_scale)) {
+        (line.kind == GridLineKind::between ? light : lines).append(line.across);
     }
-    std::sort(lines.begin(), lines.end());
-    std::sort(light.begin(), light.end());
     axis.setTicker(QSharedPointer<FixedGridTicker>::create(lines, light));
     axis.setTicks(true);
     axis.setSubTicks(scale.log_scale);
@@ -78,11 +44,13 @@ void set_track_grid(QCPAxis& axis, const CurveScale& scale) {
     axis.setSubTickLength(0, 0);
     axis.grid()->setVisible(true);
     axis.grid()->setZeroLinePen(Qt::NoPen);
+    const auto pen = [](GridLineKind kind) {
+        const GridPen p = grid_pen(kind);
+        return QPen(QColor(p.grey, p.grey, p.grey), p.width);
+    };
+    axis.grid()->setPen(pen(scale.log_scale ? GridLineKind::decade : GridLineKind::division));
     if (scale.log_scale) {
-        axis.grid()->setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 0.6));
         axis.grid()->setSubGridVisible(true);
-        axis.grid()->setSubGridPen(QPen(QColor(0xdc, 0xdc, 0xdc), 0.4));
-    } else {
-        axis.grid()->setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0.5));
+        axis.grid()->setSubGridPen(pen(GridLineKind::between));
     }
 }

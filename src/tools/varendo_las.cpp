@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varendo-las: what the LAS reader makes of files, or one file's data as CSV.
-#include <getopt.h>
-
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "las.h"
+#include "program_options.h"
 
 namespace {
 
@@ -120,34 +119,15 @@ int main(int argc, char** argv) {
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
     };
-    opterr = 0;  // the messages are ours
-    for (int c; (c = getopt_long(argc, argv, "hV", long_options, nullptr)) != -1;) {
-        switch (c) {
-            case 'h':
-                std::cout << kUsage;
-                return 0;
-            case 'V':
-                std::cout << VARENDO_PRODUCT_TITLE << "\n";
-                return 0;
-            case 'c':
-                csv = true;
-                if (optarg != nullptr) files.emplace_back(optarg);
-                break;
-            default: {
-                const std::string refused =
-                    optopt != 0 ? std::string("-") + char(optopt) : std::string(argv[optind - 1]);
-                std::cerr << "varendo-las: unknown option " << refused << "\n" << kUsage;
-                return 2;
-            }
-        }
-    }
-    for (int i = optind; i < argc; ++i) files.emplace_back(argv[i]);
-    if (files.empty() || (csv && files.size() != 1)) {
-        std::cerr << (files.empty() ? "varendo-las: no file given\n"
-                                    : "varendo-las: --csv takes one file\n")
-                  << kUsage;
-        return 2;
-    }
+    const program_options::Program program{"varendo-las", kUsage, VARENDO_PRODUCT_TITLE};
+    const int first = program_options::read_options(
+        argc, argv, "hV", long_options, program, [&](int, const char* value) {
+            csv = true;  // --csv, the one option beside --help and --version
+            if (value != nullptr) files.emplace_back(value);
+        });
+    for (int i = first; i < argc; ++i) files.emplace_back(argv[i]);
+    if (files.empty()) program_options::usage_error(program, "no file given");
+    if (csv && files.size() != 1) program_options::usage_error(program, "--csv takes one file");
 
     bool failed = false;
     for (const std::string& name : files) {

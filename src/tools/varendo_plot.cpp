@@ -3,7 +3,6 @@
 // config.txt and plots with the stored settings, as a Plot press right after start would; it
 // never writes config.txt. Several inputs are plotted by the batch runner in worker processes
 // (Qt's widgets and QCustomPlot live on one thread), each worker this program in its worker mode.
-#include <getopt.h>
 #include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
@@ -30,6 +29,7 @@
 #include "phase_times.h"
 #include "plot_context.h"
 #include "plot_press.h"
+#include "program_options.h"
 
 namespace {
 
@@ -121,17 +121,6 @@ unsigned parse_jobs(std::string_view text) {
     return n;
 }
 
-// The option that getopt_long has just refused, as the user wrote it: an unknown long one whole,
-// a long one without its value by its name, a short one by its letter (which may stand in a
-// cluster such as "-xj4"). A long option is the argument before optind; a value is missing only
-// when the option ends the command line.
-std::string refused_option(char** argv, bool missing_value) {
-    const std::string_view arg = optind > 0 ? argv[optind - 1] : "";
-    const bool long_option = missing_value ? arg.starts_with("--") : optopt == 0;
-    if (!long_option) return std::string("-") + static_cast<char>(optopt);
-    return std::string(missing_value ? arg.substr(0, arg.find('=')) : arg);
-}
-
 void read_list(const std::string& list, std::vector<std::string>& files) {
     std::vector<std::string> names;
     if (list == "-") {
@@ -176,18 +165,10 @@ Options parse_options(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     Options options;
-    opterr = 0;  // the messages are ours
-    for (;;) {
-        const int c = getopt_long(argc, argv, ":j:hV", long_options, nullptr);
-        if (c == -1) break;
-        const std::string value = optarg != nullptr ? optarg : "";
+    const program_options::Program program{"varendo-plot", help_text, log_plot_get_version()};
+    const auto take = [&](int c, const char* arg) {
+        const std::string value = arg != nullptr ? arg : "";
         switch (c) {
-            case 'h':
-                std::cout << help_text;
-                std::exit(exit_ok);
-            case 'V':
-                std::cout << log_plot_get_version() << '\n';
-                std::exit(exit_ok);
             case demo:
                 std::exit(copy_demo(value, argv[0]));
             case fill_demo_option:
@@ -228,13 +209,15 @@ Options parse_options(int argc, char** argv) {
             case worker:
                 options.worker = true;
                 break;
-            case ':':
-                usage_error("option " + refused_option(argv, true) + " needs a value");
-            default:
-                usage_error("unknown option '" + refused_option(argv, false) + "'");
         }
-    }
-    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+    };
+    const auto refuse = [](const std::string& refused, bool missing_value) {
+        usage_error(missing_value ? "option " + refused + " needs a value"
+                                  : "unknown option '" + refused + "'");
+    };
+    const int first =
+        program_options::read_options(argc, argv, ":j:hV", long_options, program, take, refuse);
+    for (int i = first; i < argc; ++i) options.files.emplace_back(argv[i]);
     options.files = batch::without_repeats(options.files);
     return options;
 }

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // varendo-view: a well log's figure, live: scrolled and zoomed through depth, with every
 // curve's value at the cursor.
-#include <getopt.h>
 #include <signal.h>
 
 #include <QApplication>
 #include <QIcon>
-#include <iostream>
 #include <string>
 #include <string_view>
 
+#include "program_options.h"
 #include "viewer_window.h"
 
 namespace {
@@ -39,28 +38,11 @@ int main(int argc, char** argv) {
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
     };
-    opterr = 0;  // the messages are ours
-    for (int c; (c = getopt_long(argc, argv, "hV", long_options, nullptr)) != -1;) {
-        switch (c) {
-            case 'h':
-                std::cout << kUsage;
-                return 0;
-            case 'V':
-                std::cout << VARENDO_PRODUCT_TITLE << "\n";
-                return 0;
-            default: {
-                const std::string refused =
-                    optopt != 0 ? std::string("-") + char(optopt) : std::string(argv[optind - 1]);
-                std::cerr << "varendo-view: unknown option " << refused << "\n" << kUsage;
-                return 2;
-            }
-        }
-    }
-    if (argc - optind > 1) {
-        std::cerr << "varendo-view: one file at most\n" << kUsage;
-        return 2;
-    }
-    const std::string file = optind < argc ? argv[optind] : std::string();
+    const program_options::Program program{"varendo-view", kUsage, VARENDO_PRODUCT_TITLE};
+    const int first = program_options::read_options(argc, argv, "hV", long_options, program,
+                                                    [](int, const char*) {});
+    if (argc - first > 1) program_options::usage_error(program, "one file at most");
+    const std::string file = first < argc ? argv[first] : std::string();
 
     // Qt is handed the program's name alone, so that none of its own options acts on a file
     // named like one.

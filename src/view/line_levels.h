@@ -3,6 +3,11 @@
 // a window of many samples per pixel row is reduced from the coarsest level still much finer
 // than its rows instead of from every sample: a step through a zoomed-out million-row log then
 // costs what the screen shows, not what the log holds.
+//
+// A level keeps, for each of its rows (equal steps of depth from the top of the log), only the
+// smallest and largest value of the samples in it, as floats rounded outward: some 8 bytes a
+// row, a sixteenth of a byte a sample for the finest level. The curve's samples themselves stay
+// the log's own.
 #pragma once
 
 #include <span>
@@ -25,12 +30,12 @@ class LineLevels {
 
   private:
     struct Level {
-        int rows = 0;  // over the whole extent
-        ReducedLine line;
-        // The line's depths with its breaks (NaN) given the depth before them, so that the
-        // depths can be searched; the line itself keeps the breaks.
-        std::vector<double> search;
+        double step = 0.0;  // the depth of a row; row r starts at the extent's top + r * step
+        // Each row's extremes; NaN in both for a row without a sample.
+        std::vector<float> low, high;
     };
+    ReducedLine level_line(const Level& level, const DepthWindow& window, int rows) const;
+
     std::span<const double> depth_;
     std::span<const double> values_;
     DepthExtent extent_;

@@ -32,28 +32,47 @@ QCPTextElement* header_text(QCustomPlot* plot, Qt::Alignment align) {
     return text;
 }
 
-void style_value_axis(QCPAxis& axis, const ViewScale& scale) {
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    if (scale.log_scale) {
-        const double first = std::ceil(std::log10(std::min(scale.left, scale.right)) - 1e-9);
-        const double last = std::floor(std::log10(std::max(scale.left, scale.right)) + 1e-9);
-        for (double k = first; k <= last && k - first < 400; ++k) {
-            ticker->addTick(across(scale, std::pow(10.0, k)), QString());
-        }
-    } else {
-        for (int i = 1; i < 10; ++i) ticker->addTick(i / 10.0, QString());
-    }
-    axis.setTicker(ticker);
+// The value axis of a track spans 0 to 1 and shows nothing of its own: the scale header carries
+// the values and the track's grid draws the lines.
+void style_value_axis(QCPAxis& axis) {
+    axis.setTicks(false);
     axis.setTickLabels(false);
-    axis.setTickLength(0, 0);
-    axis.setSubTickLength(0, 0);
     axis.setRange(0.0, 1.0);
-    axis.grid()->setVisible(true);
-    axis.grid()->setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 0.5));
-    axis.grid()->setZeroLinePen(Qt::NoPen);
+    axis.grid()->setVisible(false);
 }
 
 }  // namespace
+
+// The lines of a track's grid at the places and in the pens of the figure's, drawn on the grid
+// layer straight from their list.
+class TrackGridLines : public QCPLayerable {
+  public:
+    TrackGridLines(QCustomPlot* plot, QCPAxisRect* rect)
+        : QCPLayerable(plot, QStringLiteral("grid")), rect_(rect) {}
+
+    void set_lines(std::vector<GridLine> lines) { lines_ = std::move(lines); }
+    const std::vector<GridLine>& lines() const { return lines_; }
+
+  protected:
+    QRect clipRect() const override { return rect_->rect(); }
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
+        applyAntialiasingHint(painter, mAntialiased, QCP::aeGrid);
+    }
+    void draw(QCPPainter* painter) override {
+        const QRect r = rect_->rect();
+        const QCPAxis* axis = rect_->axis(QCPAxis::atBottom);
+        for (const GridLine& line : lines_) {
+            const GridPen pen = grid_pen(line.kind);
+            painter->setPen(QPen(QColor(pen.grey, pen.grey, pen.grey), pen.width));
+            const double x = axis->coordToPixel(line.across);
+            painter->drawLine(QLineF(x, r.top(), x, r.bottom()));
+        }
+    }
+
+  private:
+    QCPAxisRect* rect_;
+    std::vector<GridLine> lines_;
+};
 
 LogCanvas::LogCanvas(QWidget* parent) : QCustomPlot(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -65,7 +84,11 @@ LogCanvas::LogCanvas(QWidget* parent) : QCustomPlot(parent) {
 
 void LogCanvas::build_layout() {
     plotLayout()->clear();
-    addLayer(QStringLiteral("cursor"), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    // Two paint buffers of the canvas's size, not four: every layer but the cursor's shares
+    // one (the overlay, for selection rectangles the canvas never draws, needs none of its own),
+    // and the cursor's, on top, is redrawn alone as the mouse moves.
+    layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+    addLayer(QStringLiteral("cursor"), layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
     layer(QStringLiteral("cursor"))->setMode(QCPLayer::lmBuffered);
     for (int t = 0; t < 2; ++t) {
         auto* head = new QCPLayoutGrid;
@@ -96,7 +119,9 @@ void LogCanvas::build_layout() {
             rect->axis(side)->setTicks(false);
             rect->axis(side)->setTickLabels(false);
         }
-        rect->axis(QCPAxis::atBottom)->setRange(0.0, 1.0);
+        style_value_axis(*rect->axis(QCPAxis::atBottom));
+        grids_[t] = new TrackGridLines(this, rect);
+        grids_[t]->set_lines(track_grid_lines(0.0, 1.0, false));
 
         auto* cursor = new QCPItemStraightLine(this);
         cursor->setLayer(QStringLiteral("cursor"));
@@ -196,9 +221,9 @@ void LogCanvas::rebuild_curves() {
             row[2]->setText(number_text(drawn[c].scale.right));
             for (QCPTextElement* text : row) text->setTextColor(curve_colours[t][c]);
         }
-        if (!drawn_[t].empty()) {
-            style_value_axis(*rects_[t]->axis(QCPAxis::atBottom), drawn_[t].front().scale);
-        }
+        // A track without curves keeps a linear track's divisions, not a former curve's grid.
+        const ViewScale scale = drawn_[t].empty() ? ViewScale{} : drawn_[t].front().scale;
+        grids_[t]->set_lines(track_grid_lines(scale.left, scale.right, scale.log_scale));
     }
     // Each curve's levels cost a pass over its samples, some 25 ms for a million rows: the
     // curves are passed over at once, on threads of their own.
@@ -259,6 +284,10 @@ std::vector<ViewScale> LogCanvas::track_scales(int track) const {
     std::vector<ViewScale> scales;
     for (const Drawn& d : drawn_.at(std::size_t(track))) scales.push_back(d.scale);
     return scales;
+}
+
+std::vector<GridLine> LogCanvas::track_grid(int track) const {
+    return grids_.at(std::size_t(track))->lines();
 }
 
 std::vector<std::string> LogCanvas::drawn_curves() const {

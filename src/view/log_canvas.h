@@ -14,6 +14,7 @@
 #include "depth_window.h"
 #include "figure_of_log.h"
 #include "line_levels.h"
+#include "track_grid.h"
 #include "view_choice.h"
 
 namespace las {
@@ -21,6 +22,8 @@ class LasLog;
 }
 
 namespace view {
+
+class TrackGridLines;
 
 class LogCanvas : public QCustomPlot {
     Q_OBJECT
@@ -42,6 +45,9 @@ class LogCanvas : public QCustomPlot {
     int track_height() const;
     // The scales of the curves drawn in track 0 or 1, chan1's first.
     std::vector<ViewScale> track_scales(int track) const;
+    // The lines of track 0's or 1's grid across it, by the figure's rules for its first curve's
+    // scale (ten divisions for a track without curves).
+    std::vector<GridLine> track_grid(int track) const;
     // The mnemonics drawn, track 1's first.
     std::vector<std::string> drawn_curves() const;
 
@@ -79,6 +85,7 @@ class LogCanvas : public QCustomPlot {
     bool shared_scales_ = false;
     std::vector<LogTop> tops_;
     std::array<QCPAxisRect*, 2> rects_{};
+    std::array<TrackGridLines*, 2> grids_{};
     std::array<std::array<std::array<QCPTextElement*, 3>, 2>, 2> header_{};
     std::array<std::vector<Drawn>, 2> drawn_;
     std::array<QCPItemStraightLine*, 2> cursor_{};

@@ -24,6 +24,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "config_store.h"
 #include "header_text.h"
@@ -199,6 +202,12 @@ bool ViewerWindow::open_file(const QString& path) {
     add_recent(QFileInfo(path).absoluteFilePath());
     show_values_at(canvas_->window().top);
     canvas_->setFocus();
+#if defined(__GLIBC__)
+    // The read's and the levels' passing buffers were freed into the heaps of the threads that
+    // built them (and the old log's into the main one); the C library keeps such pages until
+    // asked to give them back.
+    malloc_trim(0);
+#endif
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "plot_job.h"
 #include "reduced_line.h"
 #include "test_support.h"
+#include "track_grid.h"
 #include "view_choice.h"
 #include "viewer_window.h"
 
@@ -171,21 +172,28 @@ class TestViewer : public QObject {
     void levels_keep_each_rows_extremes_data() {
         QTest::addColumn<double>("top");
         QTest::addColumn<double>("bottom");
-        QTest::newRow("whole log: the coarsest level") << 0.0 << 1000000.0;
-        QTest::newRow("a third: the finer level") << 250000.0 << 583333.0;
-        QTest::newRow("a narrow window: the samples") << 5000.0 << 5500.0;
+        QTest::addColumn<bool>("falling");
+        QTest::newRow("whole log: the coarsest level") << 0.0 << 1000000.0 << false;
+        QTest::newRow("a third: the finer level") << 250000.0 << 583333.0 << false;
+        QTest::newRow("a narrow window: the samples") << 5000.0 << 5500.0 << false;
+        QTest::newRow("a falling index, whole") << 0.0 << 1000000.0 << true;
+        QTest::newRow("a falling index, a third") << 250000.0 << 583333.0 << true;
     }
     void levels_keep_each_rows_extremes() {
         QFETCH(double, top);
         QFETCH(double, bottom);
+        QFETCH(bool, falling);
         constexpr int rows = 600;
+        // The gap's depths: samples 450000 to 450399.
+        const double gap_top = falling ? 549600.0 : 450000.0;
+        const double gap_bottom = gap_top + 400.0;
         std::vector<double> depth(1000000), values(1000000);
         std::uint64_t state = 88172645463325252ULL;
         for (std::size_t i = 0; i < depth.size(); ++i) {
             state ^= state << 13;
             state ^= state >> 7;
             state ^= state << 17;
-            depth[i] = double(i);
+            depth[i] = falling ? double(999999 - i) : double(i);
             values[i] = double(state % 1000) / 10.0;
             if (i % 100003 == 0) values[i] = 500.0 + double(i % 7);  // lone spikes
             if (i >= 450000 && i < 450400) values[i] = NAN;          // a gap
@@ -199,12 +207,13 @@ class TestViewer : public QObject {
         bool broken_in_gap = false;
         for (std::size_t i = 0; i < shown.depth.size(); ++i) {
             if (std::isnan(shown.value[i])) {
-                broken_in_gap = broken_in_gap || (i > 0 && shown.depth[i - 1] < 450400.0);
+                broken_in_gap = broken_in_gap || (i > 0 && gap_top - 1000.0 < shown.depth[i - 1] &&
+                                                  shown.depth[i - 1] < gap_bottom + 1000.0);
                 continue;
             }
             const int r = row_of(shown.depth[i]);
             if (r < 0 || r >= rows) continue;
-            QVERIFY(shown.depth[i] < 450000.0 || shown.depth[i] >= 450400.0);
+            QVERIFY(shown.depth[i] < gap_top || shown.depth[i] >= gap_bottom);
             low[r + 1] = std::min(low[r + 1], shown.value[i]);
             high[r + 1] = std::max(high[r + 1], shown.value[i]);
         }
@@ -217,7 +226,7 @@ class TestViewer : public QObject {
             QVERIFY2(near_low <= all.value[i] && all.value[i] <= near_high,
                      qPrintable(QStringLiteral("row %1 depth %2").arg(r).arg(all.depth[i])));
         }
-        if (top < 450000.0 && 450400.0 < bottom) QVERIFY(broken_in_gap);
+        if (top < gap_top && gap_bottom < bottom) QVERIFY(broken_in_gap);
     }
 
     void numbers_read_alike_in_every_locale_data() {
@@ -555,6 +564,78 @@ class TestViewer : public QObject {
         QVERIFY(w.top < 1075.0 && 1075.0 < w.bottom);
         QCOMPARE(w.span(), 20.0);
         QFile::remove(QStringLiteral("input_files/tops.csv"));
+    }
+
+    // The live tracks draw the figure's grid: on the resistivity track (0.2 to 2000 ohm.m, log)
+    // the darker decades and the light lines at 2 to 9 of each, on the linear track the tenths,
+    // each where and as the figure's rules put it.
+    void the_tracks_draw_the_figures_grid() {
+        auto window = open_window();
+        QVERIFY(window);
+        view::LogCanvas* canvas = window->canvas();
+        const std::vector<view::ViewScale> res = canvas->track_scales(1);
+        QVERIFY(!res.empty() && res.front().log_scale);
+        auto listed = [](const std::vector<GridLine>& lines) {
+            QList<QPair<double, int>> out;
+            for (const GridLine& line : lines) out.append({line.across, int(line.kind)});
+            return out;
+        };
+        QCOMPARE(listed(canvas->track_grid(1)),
+                 listed(track_grid_lines(res.front().left, res.front().right, true)));
+        QCOMPARE(listed(canvas->track_grid(0)), listed(track_grid_lines(0.0, 1.0, false)));
+
+        canvas->draw_now();
+        const QImage image = canvas->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        // (track, value, kind): values the fixture's curves stay clear of between 1020 and
+        // 1040 m (ILD 11 to 21, ILM 22 to 42; GR 40 to 60 and CALI 8 to 8.4). Down each line's
+        // column nearly every pixel is a grey, the decades' darker than the light lines'.
+        struct Case {
+            int track;
+            double value;
+            GridLineKind kind;
+        };
+        const Case cases[] = {{1, 3.0, GridLineKind::between},
+                              {1, 500.0, GridLineKind::between},
+                              {1, 10.0, GridLineKind::decade},
+                              {1, 1000.0, GridLineKind::decade},
+                              {0, 0.1, GridLineKind::division}};
+        QMap<int, QList<int>> greys;  // by kind
+        for (const Case& c : cases) {
+            const QCPAxisRect* rect = canvas->axisRect(c.track);
+            const double across = c.track == 1 ? view::across(res.front(), c.value) : c.value;
+            const double x = rect->axis(QCPAxis::atBottom)->coordToPixel(across);
+            int rows_with_line = 0;
+            for (int y = rect->top() + 1; y < rect->bottom(); ++y) {
+                int darkest = 255;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QColor pixel = image.pixelColor(
+                        QPoint(int(std::round((x + dx) * ratio)), int(std::round(y * ratio))));
+                    if (pixel.red() == pixel.green() && pixel.green() == pixel.blue()) {
+                        darkest = std::min(darkest, pixel.red());
+                    }
+                }
+                if (darkest < 255) {
+                    ++rows_with_line;
+                    greys[int(c.kind)].append(darkest);
+                }
+            }
+            QVERIFY2(rows_with_line > rect->height() * 3 / 4,
+                     qPrintable(QStringLiteral("track %1 value %2: %3 of %4 rows")
+                                    .arg(c.track)
+                                    .arg(c.value)
+                                    .arg(rows_with_line)
+                                    .arg(rect->height())));
+        }
+        auto typical = [&](GridLineKind kind) {
+            QList<int> g = greys.value(int(kind));
+            std::sort(g.begin(), g.end());
+            return g.value(g.size() / 2);
+        };
+        QVERIFY2(typical(GridLineKind::decade) < typical(GridLineKind::between),
+                 qPrintable(QStringLiteral("decades %1, between %2")
+                                .arg(typical(GridLineKind::decade))
+                                .arg(typical(GridLineKind::between))));
     }
 
     void the_classic_look_shares_a_tracks_scale() {
