@@ -36,7 +36,8 @@ inline unsigned popcount16(unsigned x) {
 constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
 
 // pass_fields from `p` on, `starts` fields begun after the one it started at, the byte before p
-// a blank when `after_blank`.
+// a blank when `after_blank`; sixteen bytes at a time first when `kSse2`.
+template <bool kSse2>
 inline const char* pass_fields_from(const char* p, const char* end, std::size_t fields,
                                     std::size_t& count, std::size_t starts, bool after_blank) {
 #if defined(__SSE2__)
@@ -48,7 +49,7 @@ inline const char* pass_fields_from(const char* p, const char* end, std::size_t 
     const __m128i single_quote = _mm_set1_epi8('\'');
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i four = _mm_set1_epi8(4);
-    while (end - p >= 16) {
+    while (kSse2 && end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
         const unsigned line_ends = mask(_mm_cmpeq_epi8(v, newline));
@@ -117,7 +118,7 @@ inline const char* pass_fields_from(const char* p, const char* end, std::size_t 
         after_blank = (blanks >> 31) != 0;
         p += 32;
     }
-    return pass_fields_from(p, end, fields, count, starts, after_blank);
+    return pass_fields_from<true>(p, end, fields, count, starts, after_blank);
 }
 
 #endif
@@ -129,10 +130,16 @@ inline const char* pass_fields_from(const char* p, const char* end, std::size_t 
 // line: inlined, it slows the parse loop that calls it by a tenth, in logs that leave nothing out.
 [[gnu::noinline]] const char* pass_fields(const char* p, const char* end, std::size_t fields,
                                           std::size_t& count) {
+    switch (scan_level()) {
 #if defined(VARENDO_AVX2_SCAN)
-    if (kHasAvx2) return pass_fields_avx2(p, end, fields, count);
+        case ScanLevel::avx2:
+            return pass_fields_avx2(p, end, fields, count);
 #endif
-    return pass_fields_from(p, end, fields, count, 0, false);
+        case ScanLevel::bytes:
+            return pass_fields_from<false>(p, end, fields, count, 0, false);
+        default:
+            return pass_fields_from<true>(p, end, fields, count, 0, false);
+    }
 }
 
 // A plain decimal at or below the lowest value that needs a look: the NULL value (missing,

@@ -20,7 +20,7 @@ std::size_t count_byte(const char* p, std::size_t size, char c) {
     // Per byte lane, a counter that 255 rounds can't overflow, then summed.
     constexpr std::size_t kRounds = 255;
     const __m128i needle = _mm_set1_epi8(c);
-    while (size >= 16) {
+    while (scan_level() != ScanLevel::bytes && size >= 16) {
         const std::size_t rounds = std::min(kRounds, size / 16);
         __m128i lanes = _mm_setzero_si128();
         for (std::size_t r = 0; r < rounds; ++r, p += 16) {
@@ -177,15 +177,14 @@ BlockSurvey survey_block(const char* p, std::size_t size, std::size_t at,
                          std::vector<std::size_t>* tildes) {
     const BlockLook look(p, size, at, tildes);
 #if defined(VARENDO_AVX2_SCAN)
-    if (kHasAvx2) return survey_avx2(look, p);
+    if (scan_level() == ScanLevel::avx2) return survey_avx2(look, p);
 #endif
 #if defined(__SSE2__)
-    return survey_sse2(look, p);
-#else
+    if (scan_level() != ScanLevel::bytes) return survey_sse2(look, p);
+#endif
     BlockLook bytes = look;
     bytes.rest(p);
     return bytes.found();
-#endif
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "las.h"
 #include "mapped_file.h"
 #include "mapping_guard.h"
+#include "simd.h"
 #include "test_support.h"
 #include "text_survey.h"
 
@@ -927,4 +928,82 @@ TEST(TextSurvey, AgreesWithALookAtEachByte) {
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scans at each level of instructions
+
+namespace {
+
+// A log of a megabyte and more (large enough for the survey of its text) with what the scans
+// look for: blanks of every kind between fields, a quoted text column, ~ inside ~O lines, and
+// the line ends given.
+std::string scan_log(const std::string& eol, bool lone_cr) {
+    std::string text =
+        "~V" + eol + " VERS. 2.0 :" + eol + " WRAP. NO :" + eol + "~C" + eol + " DEPT.M :" + eol;
+    for (int c = 1; c <= 10; ++c) text += " C" + std::to_string(c) + ".u :" + eol;
+    text += " NAME. :" + eol + "~O" + eol;
+    for (int i = 0; i < 70; ++i) text += "a note ~ with a tilde ~ inside" + eol;
+    text += "~A" + eol;
+    const char* const gaps[] = {" ", "   ", "\t", " \t ", "\v", "  \f"};
+    for (int row = 0; row < 22000; ++row) {
+        text += std::to_string(1000 + row) + ".5";
+        for (int c = 1; c <= 10; ++c) {
+            text += gaps[(row + c) % 6];
+            text += std::to_string((row * 31 + c * 17) % 10007) + "." + std::to_string(c);
+        }
+        text += row % 5 == 0 ? " \"two words\"" : " plain";
+        if (lone_cr && row == 15000) text += "\r";
+        text += eol;
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(ScanLevels, EveryLevelReadsWhatTheByteLoopsRead) {
+    test_support::ScopedWorkDir dir("varendo-scan-levels");
+    const las::ScanLevel best = las::best_scan_level();
+    const struct {
+        const char* name;
+        std::string text;
+    } logs[] = {{"lf.las", scan_log("\n", false)},
+                {"crlf.las", scan_log("\r\n", false)},
+                {"lone_cr.las", scan_log("\n", true)}};
+    for (const auto& log : logs) {
+        SCOPED_TRACE(log.name);
+        ASSERT_GT(log.text.size(), std::size_t{1} << 20);
+        test_support::write_file(dir.path() / log.name, log.text);
+        las::ReadOptions some;
+        some.keep = {{"DEPT", "C7"}};
+        struct Read {
+            las::LasLog full, kept;
+            std::vector<std::string> warnings;
+        };
+        auto read_at = [&](las::ScanLevel level) {
+            EXPECT_EQ(las::set_scan_level_for_testing(level), level);
+            Read read;
+            las::ReadOptions all;
+            all.warnings = &read.warnings;
+            read.full = las::read_las(dir.path() / log.name, all);
+            read.kept = las::read_las(dir.path() / log.name, some);
+            return read;
+        };
+        const Read bytes = read_at(las::ScanLevel::bytes);
+        ASSERT_EQ(bytes.full.row_count(), 22000u);
+        for (const las::ScanLevel level : {las::ScanLevel::sse2, las::ScanLevel::avx2}) {
+            if (static_cast<int>(level) > static_cast<int>(best)) continue;
+            SCOPED_TRACE(static_cast<int>(level));
+            const Read vector = read_at(level);
+            EXPECT_EQ(vector.warnings, bytes.warnings);
+            ASSERT_EQ(vector.full.row_count(), bytes.full.row_count());
+            for (std::size_t i = 0; i < bytes.full.curves().size(); ++i) {
+                EXPECT_TRUE(
+                    same_bits(vector.full.curves()[i].values, bytes.full.curves()[i].values))
+                    << bytes.full.curves()[i].mnemonic;
+            }
+            expect_kept_read(vector.kept, bytes.full, *some.keep);
+        }
+    }
+    las::set_scan_level_for_testing(best);
 }
