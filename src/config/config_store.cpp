@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -33,6 +34,7 @@ struct ConfigStore::Impl {
     // The text of the first load (without its byte order mark), the lines of which a save
     // keeps as the user wrote them where their values didn't change.
     std::optional<std::string> source;
+    bool loaded = false;  // a text was loaded: a later one's text is no source of the file
 };
 
 namespace {
@@ -148,9 +150,10 @@ void ConfigStore::load_text(std::string_view text, std::string_view name) {
         }
         return false;
     }();
-    if (!impl_->source && !lone_cr && impl_->ini.GetSectionSize("") <= 0) {
+    if (!impl_->loaded && !lone_cr && impl_->ini.GetSectionSize("") <= 0) {
         impl_->source = std::string(text);
     }
+    impl_->loaded = true;
     impl_->byte_order_mark = impl_->byte_order_mark || bom;
     // The first line end tells how the file's lines end.
     const std::size_t end = text.find_first_of("\r\n");
@@ -233,8 +236,9 @@ std::string ConfigStore::merged_text() const {
 
     std::set<std::string> seen_sections;
     std::set<std::pair<std::string, std::string>> seen_keys;
-    // The place after each section's last entry, where keys set since go.
-    std::vector<std::pair<std::size_t, std::string>> section_ends;
+    // The place after each section's last entry (in its last part, when the file names it
+    // twice), where keys set since go.
+    std::map<std::string, std::size_t> section_ends;
     std::string section;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = trimmed(lines[i].text);
@@ -242,13 +246,14 @@ std::string ConfigStore::merged_text() const {
         if (line.front() == '[') {
             section = std::string(trimmed(line.substr(1, line.size() - 2)));
             seen_sections.insert(section);
-            section_ends.emplace_back(i + 1, section);
+            section_ends[section] = i + 1;
             continue;
         }
         const std::size_t eq = lines[i].text.find('=');
         const std::string key(trimmed(std::string_view(lines[i].text).substr(0, eq)));
         seen_keys.emplace(section, key);
-        if (!section_ends.empty()) section_ends.back().first = i + 1;
+        if (const auto at = section_ends.find(section); at != section_ends.end())
+            at->second = i + 1;
         const char* now = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
         const std::string_view was = trimmed(std::string_view(lines[i].text).substr(eq + 1));
         if (now && was != now) {
@@ -269,7 +274,7 @@ std::string ConfigStore::merged_text() const {
         return text;
     };
     std::vector<std::string> insert_after(lines.size() + 1);
-    for (const auto& [at, name] : section_ends) insert_after[at] += added_keys(name);
+    for (const auto& [name, at] : section_ends) insert_after[at] += added_keys(name);
 
     std::string text(impl_->byte_order_mark ? utf8_bom : std::string_view());
     for (std::size_t i = 0; i <= lines.size(); ++i) {
