@@ -90,7 +90,7 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
 // which gives the same bytes in more time.
 QByteArray jpeg_encoded(const QImage& image, const std::string& path) {
     std::string error;
-    QByteArray bytes = encode_jpeg(image, jpeg_quality, jpeg_dpi, error);
+    QByteArray bytes = encode_jpeg_in_halves(image, jpeg_quality, jpeg_dpi, error);
     if (!error.empty()) throw Failure(path + ": can't be written: " + error);
     if (!bytes.isEmpty()) return bytes;
     QBuffer buffer(&bytes);
