@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
@@ -148,8 +149,10 @@ QByteArray encode_jpeg_in_halves(const QImage& image, int quality, int dpi, std:
         !ends_as_jpeg(bottom.bytes)) {
         return encode_jpeg(image, quality, dpi, error);
     }
-    QByteArray bytes = top.bytes.left(top.bytes.size() - 2);
-    bytes.reserve(bytes.size() + bottom.bytes.size());
+    // Spliced in the top half's bytes, which are let go of as they grow: no third copy.
+    QByteArray bytes = std::move(top.bytes);
+    bytes.chop(2);  // EOI
+    bytes.reserve(bytes.size() + 2 + (bottom.bytes.size() - bottom_data));
     bytes.append(char(0xff)).append(char(0xd0));
     bytes.append(bottom.bytes.constData() + bottom_data, bottom.bytes.size() - bottom_data - 2);
     bytes.append(char(0xff)).append(char(0xd9));
