@@ -756,26 +756,6 @@ TEST(FigureImage, LendsItsBufferToOneImageAtATime) {
     EXPECT_EQ(smaller.bytesPerLine(), 400);
 }
 
-// A buffer whitened ahead is given white once; drawn on, or too small for the image, it is not
-// said to be white.
-TEST(FigureImage, WhitenedAheadIsGivenWhiteOnce) {
-    QImage white_image(100, 50, QImage::Format_RGB32);
-    white_image.fill(Qt::white);
-    bool white = false;
-    { const FigureImageAhead ahead(100, 50); }
-    {
-        QImage image = figure_image(100, 50, &white);
-        EXPECT_TRUE(white);
-        EXPECT_EQ(image, white_image);
-        image.fill(Qt::black);
-    }
-    figure_image(100, 50, &white);
-    EXPECT_FALSE(white);
-    { const FigureImageAhead ahead(100, 50); }
-    figure_image(100, 51, &white);
-    EXPECT_FALSE(white);
-}
-
 // On raster devices a dense line is drawn quickly as filled row bands; it must cover the
 // pixels that the plain line (as the PDF gets it) covers.
 TEST_F(FigureTest, DenseLinesInTheJpegCoverWhatThePlainLineCovers) {

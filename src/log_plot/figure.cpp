@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "figure_image.h"
 #include "figure_plot.h"
 #include "figure_style.h"
 #include "log_figure.h"
@@ -17,13 +16,7 @@
 FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writing) {
     phase_times::mark("scales");
     // The figure is released when it has been written, and also when a step fails.
-    std::unique_ptr<QCustomPlot> figure;
-    {
-        // The JPEG's image is made ready while the figure is built (before any copy of the
-        // process is made for the PDF: a copy is made from a process of one thread).
-        const FigureImageAhead ahead(jpeg_width_px, jpeg_height_px);
-        figure = build_figure(input, "ornel.png");
-    }
+    std::unique_ptr<QCustomPlot> figure = build_figure(input, "ornel.png");
 
     phase_times::mark("figure built and laid out");
     // Held until both files are written (or have failed).

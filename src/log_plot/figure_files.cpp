@@ -63,12 +63,12 @@ class WhiteBackgroundFilled {
 // scale too), into the process's image buffer.
 QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
     ready_drawing_threads(path);
-    bool white = false;
-    QImage image = figure_image(jpeg_width_px, jpeg_height_px, &white);
+    QImage image = figure_image(qRound(figure_width_pt * jpeg_pixels_per_pt),
+                                qRound(figure_height_pt * jpeg_pixels_per_pt));
     if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");
     // The figure's background, painted here once, so that no pixel of an earlier figure in the
     // reused buffer can outlive a rounding at the image's edges; toPainter would fill it again.
-    if (!white) image.fill(Qt::white);
+    image.fill(Qt::white);
     const WhiteBackgroundFilled filled(figure);
     QCPPainter painter;
     if (!painter.begin(&image)) {

@@ -15,11 +15,6 @@ struct FigureInput;
 inline constexpr int figure_width_pt = 864;
 inline constexpr int figure_height_pt = 576;
 inline constexpr int jpeg_dpi = 200;
-// The JPEG's pixels across and down: 2400 x 1600.
-inline constexpr int jpeg_width_px = figure_width_pt * jpeg_dpi / 72;
-inline constexpr int jpeg_height_px = figure_height_pt * jpeg_dpi / 72;
-static_assert(jpeg_width_px * 72 == figure_width_pt * jpeg_dpi &&
-              jpeg_height_px * 72 == figure_height_pt * jpeg_dpi);
 
 // The figure of `input` with the logo read from `logo_path` (a PNG), laid out. Throws Failure
 // for a curve the log lacks, an unknown scale, limits that can't be drawn, and a logo that is
