@@ -724,7 +724,7 @@ TEST_F(FigureTest, TheJpegHasThePixelsOfQCustomPlotsOwnPainting) {
     const auto figure = build_log_figure(input_for(log), "ornel.png");
     const QImage expected = figure->toPixmap(864, 576, jpeg_scale).toImage();
     std::string error;
-    const QByteArray expected_jpeg = encode_jpeg(expected, 92, 200, error);
+    const QByteArray expected_jpeg = encode_jpeg_in_halves(expected, 92, 200, error);
     QImage taken = figure_image(1, 1);  // the buffer is lent to the later rounds only
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);

@@ -744,7 +744,7 @@ TEST_F(HeaderFigureTest, DrawnFromTheLayoutItWasBuiltWith) {
     const auto figure = build_header_figure(header_input(log), "ornel.png");
     const QImage expected = figure->toPixmap(864, 576, 2400.0 / 864).toImage();
     std::string error;
-    const QByteArray expected_jpeg = encode_jpeg(expected, 92, 200, error);
+    const QByteArray expected_jpeg = encode_jpeg_in_halves(expected, 92, 200, error);
     {
         const HeldLayout held(*figure);
         write_jpeg(*figure, "h.jpg");
