@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "figure_plot.h"
 #include "figure_style.h"
 #include "log_figure.h"
 #include "output_files.h"
@@ -25,9 +26,12 @@ FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writi
     std::cout << jpg_out << '\n' << pdf_out << '\n' << std::flush;
 
     phase_times::mark("output folder");
-    // build_figure laid it out; both files are drawn from that one layout.
-    write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.pdf_in_second_process,
-                       writing.beside_drawing);
+    // build_figure laid it out at the files' size; both files are drawn from that one layout.
+    {
+        const HeldLayout held(*figure);
+        write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.pdf_in_second_process,
+                           writing.beside_drawing);
+    }
     figure.reset();
     phase_times::mark("figure released");
 

@@ -21,6 +21,7 @@
 #include "drawing_threads.h"
 #include "failure.h"
 #include "figure_image.h"
+#include "figure_plot.h"
 #include "jpeg_encoder.h"
 #include "log_figure.h"
 #include "pdf_compression.h"
@@ -37,6 +38,26 @@ std::string_view bytes_of(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// Leaves out the white background that toPainter fills a FigurePlot's viewport with, for the
+// life of this object: the image is filled white before it is drawn on.
+class WhiteBackgroundFilled {
+  public:
+    explicit WhiteBackgroundFilled(QCustomPlot& figure) {
+        auto* plot = dynamic_cast<FigurePlot*>(&figure);
+        if (plot == nullptr || plot->background_brush() != QBrush(Qt::white)) return;
+        plot_ = plot;
+        plot_->setBackground(QBrush(Qt::NoBrush));
+    }
+    ~WhiteBackgroundFilled() {
+        if (plot_ != nullptr) plot_->setBackground(QBrush(Qt::white));
+    }
+    WhiteBackgroundFilled(const WhiteBackgroundFilled&) = delete;
+    WhiteBackgroundFilled& operator=(const WhiteBackgroundFilled&) = delete;
+
+  private:
+    FigurePlot* plot_ = nullptr;
+};
+
 // Painted as QCustomPlot's toPixmap paints (straight into one image of the output size, the
 // widget's own paint buffers out of it: the background, then the figure scaled with pens that
 // scale too), into the process's image buffer.
@@ -45,9 +66,10 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
     QImage image = figure_image(qRound(figure_width_pt * jpeg_pixels_per_pt),
                                 qRound(figure_height_pt * jpeg_pixels_per_pt));
     if (image.isNull()) throw Failure(path + ": can't be written: the figure can't be drawn");
-    // The figure's background, which toPainter paints again: here too, so that no pixel of an
-    // earlier figure in the reused buffer can outlive a rounding at the image's edges.
+    // The figure's background, painted here once, so that no pixel of an earlier figure in the
+    // reused buffer can outlive a rounding at the image's edges; toPainter would fill it again.
     image.fill(Qt::white);
+    const WhiteBackgroundFilled filled(figure);
     QCPPainter painter;
     if (!painter.begin(&image)) {
         throw Failure(path + ": can't be written: the figure can't be drawn");
@@ -68,7 +90,7 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
 // which gives the same bytes in more time.
 QByteArray jpeg_encoded(const QImage& image, const std::string& path) {
     std::string error;
-    QByteArray bytes = encode_jpeg(image, jpeg_quality, jpeg_dpi, error);
+    QByteArray bytes = encode_jpeg_in_halves(image, jpeg_quality, jpeg_dpi, error);
     if (!error.empty()) throw Failure(path + ": can't be written: " + error);
     if (!bytes.isEmpty()) return bytes;
     QBuffer buffer(&bytes);

@@ -8,6 +8,7 @@
 #include "curve_shades.h"
 #include "failure.h"
 #include "figure_input.h"
+#include "figure_plot.h"
 #include "figure_track.h"
 #include "header_fills.h"
 #include "header_tops.h"
@@ -115,7 +116,7 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     const QImage logo = read_logo(logo_path);
     const std::vector<CurveScale> scales2 = curve_scales(input, 1, track_colours(1));
 
-    auto figure = std::make_unique<QCustomPlot>();
+    auto figure = std::make_unique<FigurePlot>();
     figure->setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
     figure->plotLayout()->clear();
     figure->setAutoAddPlottableToLegend(false);
@@ -159,6 +160,9 @@ std::unique_ptr<QCustomPlot> build_header_figure(const FigureInput& input,
     lay_out_header_figure(*figure);
     // The names of the tops go where the laid-out track has room for them.
     place_top_names(*rects[1], input);
+    // The layout that its files are drawn from, and that drawing them would make anew: a pass
+    // after the first still moves the tracks.
+    lay_out_header_figure(*figure);
     return figure;
 }
 

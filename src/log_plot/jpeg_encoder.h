@@ -13,3 +13,14 @@ class QImage;
 // Returns an empty array for another format (the caller uses Qt's writer then), and sets
 // `error` when libjpeg fails.
 QByteArray encode_jpeg(const QImage& image, int quality, int dpi, std::string& error);
+
+// The same pixels as encode_jpeg, the two halves of the image encoded side by side on two
+// threads: one JPEG whose halves are one restart interval each (a DRI marker in its header, an
+// RST0 marker between them), byte for byte what libjpeg makes with that interval. An image whose
+// halves are not whole rows of 16-pixel MCUs, or too many MCUs for one interval, is encoded as
+// encode_jpeg encodes it.
+QByteArray encode_jpeg_in_halves(const QImage& image, int quality, int dpi, std::string& error);
+
+// encode_jpeg with a restart marker every `restart_interval` MCUs (0: none).
+QByteArray encode_jpeg_with_restarts(const QImage& image, int quality, int dpi,
+                                     unsigned int restart_interval, std::string& error);

@@ -10,6 +10,7 @@
 #include "curve_shades.h"
 #include "failure.h"
 #include "figure_input.h"
+#include "figure_plot.h"
 #include "figure_track.h"
 #include "legend_placement.h"
 
@@ -113,7 +114,7 @@ QImage read_logo(const std::string& path) {
 std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
                                               const std::string& logo_path) {
     if (input.log == nullptr) throw Failure("no log to draw");
-    auto figure = std::make_unique<QCustomPlot>();
+    auto figure = std::make_unique<FigurePlot>();
     figure->setViewport(QRect(0, 0, figure_width_pt, figure_height_pt));
     figure->plotLayout()->clear();               // also removes the default legend
     figure->setAutoAddPlottableToLegend(false);  // each track has a legend of its own

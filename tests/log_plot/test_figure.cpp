@@ -32,6 +32,7 @@
 #include "failure.h"
 #include "figure.h"
 #include "figure_image.h"
+#include "figure_plot.h"
 #include "jpeg_encoder.h"
 #include "las.h"
 #include "legend_placement.h"
@@ -723,10 +724,13 @@ TEST_F(FigureTest, TheJpegHasThePixelsOfQCustomPlotsOwnPainting) {
     const auto figure = build_log_figure(input_for(log), "ornel.png");
     const QImage expected = figure->toPixmap(864, 576, jpeg_scale).toImage();
     std::string error;
-    const QByteArray expected_jpeg = encode_jpeg(expected, 92, 200, error);
-    QImage taken = figure_image(1, 1);  // the buffer is lent to the second round only
-    for (int round = 0; round < 2; ++round) {
+    const QByteArray expected_jpeg = encode_jpeg_in_halves(expected, 92, 200, error);
+    QImage taken = figure_image(1, 1);  // the buffer is lent to the later rounds only
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
+        // The last round draws from the layout that building left, as draw_log_figure does.
+        std::optional<HeldLayout> held;
+        if (round == 2) held.emplace(*figure);
         write_jpeg(*figure, "f.jpg");
         EXPECT_EQ(QByteArray::fromStdString(test_support::read_file("f.jpg")), expected_jpeg);
         taken = QImage();

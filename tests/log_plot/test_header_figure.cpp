@@ -23,11 +23,13 @@
 #include "curve_shades.h"
 #include "failure.h"
 #include "figure.h"
+#include "figure_plot.h"
 #include "figure_style.h"
 #include "formation_tops.h"
 #include "header_figure.h"
 #include "header_grid.h"
 #include "header_tops.h"
+#include "jpeg_encoder.h"
 #include "las.h"
 #include "log_figure.h"
 #include "log_plot.h"
@@ -733,6 +735,21 @@ TEST_F(HeaderFigureTest, EachCurveSpreadsOverItsTrack) {
     const auto shade = [](const CurveShade& c) { return QColor(c.red, c.green, c.blue); };
     EXPECT_GT(ink_span(shade(header_track_shades[0][0])), 0.7);
     EXPECT_GT(ink_span(shade(header_track_shades[0][1])), 0.7);
+}
+
+// The files are drawn from the layout that building left (draw_log_figure holds it): the same
+// pixels as QCustomPlot's own painting, which lays the figure out again as it draws.
+TEST_F(HeaderFigureTest, DrawnFromTheLayoutItWasBuiltWith) {
+    const las::LasLog log = pair_log();
+    const auto figure = build_header_figure(header_input(log), "ornel.png");
+    const QImage expected = figure->toPixmap(864, 576, 2400.0 / 864).toImage();
+    std::string error;
+    const QByteArray expected_jpeg = encode_jpeg_in_halves(expected, 92, 200, error);
+    {
+        const HeldLayout held(*figure);
+        write_jpeg(*figure, "h.jpg");
+    }
+    EXPECT_EQ(QByteArray::fromStdString(test_support::read_file("h.jpg")), expected_jpeg);
 }
 
 TEST(LogGrid, DecadesAndTwoToNineOfEach) {

@@ -59,6 +59,34 @@ TEST(JpegEncoder, GivesQtsBytes) {
 }
 
 // Pixels of another layout go to Qt's writer: the encoder reads RGB32 words only.
+// The halves encoded side by side make the JPEG that libjpeg makes with one restart interval a
+// half, which decodes to the pixels of the plain encoding; other sizes are encoded plainly.
+TEST(JpegEncoder, HalvesSideBySideAreOneJpegOfTheSamePixels) {
+    struct Case {
+        int width, height;
+        unsigned int interval;  // MCUs of 16 x 16 in a half; 0 where the halves can't be split
+    };
+    for (const Case c : {Case{2400, 1600, 150 * 50}, Case{37, 64, 3 * 2}, Case{40, 32, 3},
+                         Case{64, 48, 0}, Case{16, 16, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const QImage image = drawing(c.width, c.height);
+        std::string error;
+        const QByteArray halves = encode_jpeg_in_halves(image, 92, 200, error);
+        EXPECT_EQ(error, "");
+        if (c.interval == 0) {
+            EXPECT_TRUE(halves == encode_jpeg(image, 92, 200, error));
+            continue;
+        }
+        EXPECT_TRUE(halves == encode_jpeg_with_restarts(image, 92, 200, c.interval, error));
+        const QImage plain = QImage::fromData(encode_jpeg(image, 92, 200, error), "JPG")
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage decoded =
+            QImage::fromData(halves, "JPG").convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(plain.isNull());
+        EXPECT_TRUE(decoded == plain);
+    }
+}
+
 TEST(JpegEncoder, LeavesOtherFormatsToTheCaller) {
     for (const QImage::Format format :
          {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Grayscale8}) {
