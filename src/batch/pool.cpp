@@ -220,7 +220,6 @@ class Pool {
         w.out.clear();
         w.err.clear();
         outcome.seconds = std::chrono::duration<double>(Clock::now() - w.job_start).count();
-        take_output_paths(outcome);
         const std::size_t index = *w.job;
         w.job.reset();
         return index;

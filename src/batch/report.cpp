@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "batch.h"
-#include "press_form.h"
 
 namespace batch {
 
@@ -25,12 +24,6 @@ bool needs_quotes(const std::string& field) {
     if (field.empty()) return false;
     return field.find_first_of(",\"\r\n") != std::string::npos || field.front() == ' ' ||
            field.back() == ' ' || field.front() == '\t' || field.back() == '\t';
-}
-
-// The line that starts at `at` in `text`, without its line end.
-std::string line_at(const std::string& text, std::size_t at) {
-    const std::size_t end = text.find('\n', at);
-    return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 std::string last_nonempty_line(const std::string& text) {
@@ -194,36 +187,11 @@ bool is_done(const JobRecord& record) {
            is_complete_jpeg(record.jpg) && is_complete_pdf(record.pdf);
 }
 
-void take_output_paths(JobOutcome& outcome) {
-    if (outcome.failure || outcome.exit_code != 0 || outcome.signal != 0) return;
-    // The figure prints the JPEG's path, then the PDF's, as its last lines.
-    const std::string& out = outcome.out;
-    if (!out.ends_with(".pdf\n")) return;
-    const std::size_t pdf_start = out.rfind('\n', out.size() - 2);
-    if (pdf_start == std::string::npos || pdf_start == 0) return;
-    const std::size_t jpg_start = out.rfind('\n', pdf_start - 1);
-    const std::size_t from = jpg_start == std::string::npos ? 0 : jpg_start + 1;
-    std::string jpg = out.substr(from, pdf_start - from);
-    if (!jpg.ends_with(".jpg")) return;
-    outcome.jpg = std::move(jpg);
-    outcome.pdf = out.substr(pdf_start + 1, out.size() - pdf_start - 2);
-}
-
 std::string failure_text(const JobOutcome& outcome) {
     if (outcome.signal != 0) return "ended by signal " + std::to_string(outcome.signal);
     if (outcome.failure && !outcome.failure->empty()) return *outcome.failure;
-    if (outcome.failure) return "exit status " + std::to_string(outcome.exit_code);
-    const std::string& out = outcome.out;
-    // The plot job's report: its argument text follows the heading.
-    const std::string heading = "\tMissing Argument : ";
-    const std::size_t at = out.rfind(heading);
-    if (at != std::string::npos) return line_at(out, at + heading.size());
-    // The conversion's report: its argument list on the next line.
-    const std::string csv_error = "CSV Error\n";
-    const std::size_t csv_at = out.rfind(csv_error);
-    if (csv_at != std::string::npos) return line_at(out, csv_at + csv_error.size());
-    std::string line = last_nonempty_line(out);
-    if (line.empty() || line == press::failed_press_line) line = last_nonempty_line(outcome.err);
+    // A job that sent no failure text: what it last said on standard error, or its status.
+    std::string line = outcome.failure ? std::string() : last_nonempty_line(outcome.err);
     if (line.empty()) line = "exit status " + std::to_string(outcome.exit_code);
     return line;
 }

@@ -272,41 +272,32 @@ TEST(BatchReport, OneRunHoldsItsReport) {
     EXPECT_EQ(test_support::read_file("r.csv"), "new\n");
 }
 
-TEST(BatchReport, TakesPathsAndFailureTextsFromAJobsOutput) {
-    const std::string ranges =
-        "Track 1 xaxis min =  0.0  xaxis xmax =  200.0\n"
-        "Track 2 xaxis min =  7.0  xaxis xmax =  31.0\n";
+// A job's failure is what it sent; one that died first is told by its signal, one that sent
+// nothing by its last line on standard error, never by the report it printed on the console.
+TEST(BatchReport, FailureTextsOfJobs) {
+    const std::string report = "Config File Error !\n\n\tMissing Argument : 'min'\n\nError!\n";
     const struct {
         int exit_code, signal;
-        std::string out, err;
-        std::string jpg, pdf, failure;
+        std::optional<std::string> failure;
+        std::string err;
+        std::string text;
     } cases[] = {
-        {0, 0, ranges + "output_files/1/w_summary.jpg\noutput_files/1/w_summary.pdf\n", "",
-         "output_files/1/w_summary.jpg", "output_files/1/w_summary.pdf", ""},
-        {0, 0, "tracks must be 2\n", "", "", "", ""},
-        {1, 0, "Config File Error !\n\n\tMissing Argument : 'min'\n\nError!\n", "", "", "",
-         "'min'"},
-        {1, 0, "CSV Error\n('INPUT',)\nError!\n", "", "", "", "('INPUT',)"},
-        {1, 9, ranges + "varendo-plot: the job ended by signal 9\n", "", "", "",
-         "ended by signal 9"},
-        {2, 0, "Incorrect Track 1 Scale: semilog\n", "", "", "",
-         "Incorrect Track 1 Scale: semilog"},
-        {2, 0, "", "varendo-plot: config.txt: missing setting 'x'\n", "", "",
+        {1, 0, "'min'", "", "'min'"},
+        {1, 9, std::nullopt, "", "ended by signal 9"},
+        {1, 9, "'min'", "", "ended by signal 9"},
+        {1, 0, "", "a warning\n", "exit status 1"},
+        {2, 0, std::nullopt, "varendo-plot: config.txt: missing setting 'x'\n\n",
          "varendo-plot: config.txt: missing setting 'x'"},
-        {3, 0, "", "", "", "", "exit status 3"},
+        {3, 0, std::nullopt, "", "exit status 3"},
     };
     for (const auto& c : cases) {
         batch::JobOutcome outcome;
         outcome.exit_code = c.exit_code;
         outcome.signal = c.signal;
-        outcome.out = c.out;
+        outcome.failure = c.failure;
+        outcome.out = report;
         outcome.err = c.err;
-        batch::take_output_paths(outcome);
-        EXPECT_EQ(outcome.jpg, c.jpg) << c.out;
-        EXPECT_EQ(outcome.pdf, c.pdf) << c.out;
-        if (c.exit_code != 0) {
-            EXPECT_EQ(batch::failure_text(outcome), c.failure) << c.out;
-        }
+        EXPECT_EQ(batch::failure_text(outcome), c.text) << c.err;
     }
 }
 
@@ -340,13 +331,6 @@ TEST(BatchResults, RecordsKeepEveryByteOfAResult) {
          {"", "x", "0\tjpg", "0\ta\tb\tc\td", "0\ta\tb\tc\\q", "0\ta\tb\tc\\", "0 \ta\tb\tc"}) {
         EXPECT_FALSE(batch::read_result_record(bad)) << bad;
     }
-
-    // A job that sent its result is not read from its console lines.
-    batch::JobOutcome sent;
-    sent.exit_code = 1;
-    sent.out = "Config File Error !\n\n\tMissing Argument : 'x'\n\nError!\n";
-    sent.failure = "'a\nb'";
-    EXPECT_EQ(batch::failure_text(sent), "'a\nb'");
 }
 
 }  // namespace

@@ -85,12 +85,9 @@ struct JobOutcome {
     std::optional<std::string> failure;
     double seconds = 0.0;
 };
-// For a job that sent no files: the two paths that a successful job prints last, when it
-// printed them.
-void take_output_paths(JobOutcome& outcome);
 // The failure text of a job: "ended by signal N" for a crash, else the text it sent. A job that
-// sent none is read from what it printed: its report line, the argument text or list of the
-// job's failure report, its last line, "exit status N".
+// sent none (it ended before its result) is told by its last line on standard error, else by
+// "exit status N".
 std::string failure_text(const JobOutcome& outcome);
 
 // ---- Running
