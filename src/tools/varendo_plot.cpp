@@ -281,10 +281,10 @@ int single_plot(const Options& options, char* argv0) {
     phase_times::mark("settings");
     const auto app = plot_press::start_application(argv0);
     phase_times::mark("application start");
-    // One plot: the second core, if any, draws the PDF while this process draws the JPEG, and
-    // unmaps a long log's file meanwhile.
+    // One plot: a long log's file is unmapped while the figure is drawn. The PDF is drawn here,
+    // after the JPEG: the JPEG's encoder takes the second core itself, and a copy of the process
+    // for the PDF gains nothing beside it.
     PlotContext context = plot_context(options);
-    context.pdf_in_second_process = true;
     context.release_log_beside_drawing = true;
     return plot_press::plot(config, context).exit_status;
 }
