@@ -9,5 +9,5 @@
 // painting waits for ever: under a user's process limit a plot would hang instead of failing.
 // Throws a Failure naming `path` when the pool's threads can't all be started now; else has the
 // pool start them, so that the painting that follows finds them ready (Qt keeps an idle one for
-// 30 s). Call it after any copy of the process is made: the pool's threads stay.
+// 30 s).
 void ready_drawing_threads(const std::string& path);

@@ -29,8 +29,7 @@ FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writi
     // build_figure laid it out at the files' size; both files are drawn from that one layout.
     {
         const HeldLayout held(*figure);
-        write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.pdf_in_second_process,
-                           writing.beside_drawing);
+        write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.beside_drawing);
     }
     figure.reset();
     phase_times::mark("figure released");

@@ -11,11 +11,8 @@
 
 // How a figure's files are drawn and what is done with them once written.
 struct FigureWriting {
-    // The PDF drawn in a copy of this process while this one draws the JPEG (pdf_process.h).
-    bool pdf_in_second_process = false;
-    // Work of the caller's run on a thread of its own while the files are drawn (started once
-    // any copy of the process is made, so that the copy is made from one thread), and waited for
-    // once they are written.
+    // Work of the caller's run on a thread of its own while the files are drawn, waited for once
+    // they are written.
     std::function<void()> beside_drawing;
     // What is done with the finished PDF: nothing when empty.
     PdfOpener open_pdf;

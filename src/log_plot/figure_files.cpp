@@ -25,7 +25,6 @@
 #include "jpeg_encoder.h"
 #include "log_figure.h"
 #include "pdf_compression.h"
-#include "pdf_process.h"
 #include "phase_times.h"
 #include "whole_file.h"
 
@@ -161,19 +160,6 @@ class BesideDrawing {
     std::thread thread_;
 };
 
-// Both files' bytes, the PDF drawn in a copy of this process (pdf_process.h) while this one
-// draws and encodes the JPEG.
-std::pair<QByteArray, QByteArray> drawn_beside_a_copy(QCustomPlot& figure, PdfProcess& copy,
-                                                      const std::string& jpeg_path,
-                                                      const std::string& pdf_path) {
-    QByteArray jpg = jpeg_encoded(jpeg_image(figure, jpeg_path), jpeg_path);
-    phase_times::mark("JPEG drawn and encoded");
-    std::optional<QByteArray> pdf = copy.pdf();
-    phase_times::mark("PDF drawn in a second process, waited for");
-    if (!pdf) pdf = pdf_bytes(figure, pdf_path);  // drawn here, failure and all
-    return {std::move(jpg), std::move(*pdf)};
-}
-
 // Both files' bytes, the JPEG encoded on a second thread while the PDF is drawn here: the figure
 // itself is drawn on this thread only (QCustomPlot keeps state of its own while it draws). Where
 // no thread can be started, the encoding waits for get() instead of failing the plot.
@@ -210,16 +196,9 @@ void write_jpeg(QCustomPlot& figure, const std::string& path) {
 // The files are written in the order of write_jpeg then write_pdf, and a failure of the JPEG
 // comes first, so that a failure leaves the same files as writing one after the other would.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
-                        const std::string& pdf_path, bool pdf_in_second_process,
-                        const std::function<void()>& beside_drawing) {
-    std::unique_ptr<PdfProcess> copy;
-    if (pdf_in_second_process)
-        copy = PdfProcess::start([&] { return pdf_bytes(figure, pdf_path); });
-    // Started now that the copy, if any, is made: a copy is made only from a process of one
-    // thread.
+                        const std::string& pdf_path, const std::function<void()>& beside_drawing) {
     const BesideDrawing beside(beside_drawing);
-    const auto [jpg, pdf] = copy ? drawn_beside_a_copy(figure, *copy, jpeg_path, pdf_path)
-                                 : drawn_here(figure, jpeg_path, pdf_path);
+    const auto [jpg, pdf] = drawn_here(figure, jpeg_path, pdf_path);
     write_whole_file(jpeg_path, bytes_of(jpg));
     write_whole_file(pdf_path, bytes_of(pdf));
     phase_times::mark("files written");

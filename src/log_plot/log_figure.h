@@ -41,12 +41,10 @@ void write_jpeg(QCustomPlot& figure, const std::string& path);
 void write_pdf(QCustomPlot& figure, const std::string& path);
 
 // Both files, as write_jpeg and then write_pdf write them, in less time where a second core is
-// free: the JPEG is encoded on a second thread while the PDF is drawn, or, with
-// `pdf_in_second_process`, the PDF is drawn in a second process. `beside_drawing`, when given,
-// runs on a thread of its own meanwhile (after the copy is made) and has ended when this
-// returns.
+// free: the JPEG is encoded on other threads while the PDF is drawn. `beside_drawing`, when
+// given, runs on a thread of its own meanwhile and has ended when this returns.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
-                        const std::string& pdf_path, bool pdf_in_second_process = false,
+                        const std::string& pdf_path,
                         const std::function<void()>& beside_drawing = {});
 
 // Adds the layer "curves" right above "axes", without the paint buffers of the widget's own

@@ -119,7 +119,6 @@ std::optional<FigureFiles> plot_log(const PlotContext& context, const PlotReques
     input.out_file = r.out_file;
     take_figure_settings(input, r.figure, r.filename);
     FigureWriting writing;
-    writing.pdf_in_second_process = context.pdf_in_second_process;
     writing.open_pdf = context.open_pdf;
     if (file) writing.beside_drawing = [&file] { file.release(); };
     return draw_log_figure(input, writing);

@@ -10,8 +10,9 @@
 // that is renamed onto `path` only once every write and the close have succeeded; a file of that
 // name is replaced, and so is a symbolic link (what it points to is left as it is). Nobody ever
 // sees part of the file under its own name: a failure removes the temporary file, and a process
-// killed meanwhile leaves it under a hidden name that no plot, log listing or glob takes. Throws Failure "PATH: can't be
-// written: REASON" (the system's reason, such as "No space left on device").
+// killed meanwhile leaves it under a hidden name that no plot, log listing or glob takes. Throws
+// Failure "PATH: can't be written: REASON" (the system's reason, such as "No space left on
+// device").
 void write_whole_file(const std::string& path, std::string_view bytes);
 
 // Makes one step fail, for tests (permissions deny root nothing, and a full disk is hard to come

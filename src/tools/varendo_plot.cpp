@@ -281,9 +281,7 @@ int single_plot(const Options& options, char* argv0) {
     phase_times::mark("settings");
     const auto app = plot_press::start_application(argv0);
     phase_times::mark("application start");
-    // One plot: a long log's file is unmapped while the figure is drawn. The PDF is drawn here,
-    // after the JPEG: the JPEG's encoder takes the second core itself, and a copy of the process
-    // for the PDF gains nothing beside it.
+    // One plot: a long log's file is unmapped while the figure is drawn.
     PlotContext context = plot_context(options);
     context.release_log_beside_drawing = true;
     return plot_press::plot(config, context).exit_status;

@@ -44,7 +44,6 @@
 #include "output_files.h"
 #include "pdf_compression.h"
 #include "pdf_opener.h"
-#include "pdf_process.h"
 #include "plot_job.h"
 #include "test_support.h"
 #include "whole_file.h"

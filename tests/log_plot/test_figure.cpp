@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The log figure's files: the JPEG and PDF written into the stamp folder, the printed paths,
-// the names, the PDF's second process and compression, and the failures.
+// the names, the PDF's compression, and the failures.
 #include "figure_fixture.h"
 
 namespace {
@@ -164,61 +164,30 @@ TEST_F(FigureTest, OutputFolderFailureNamesTheFolder) {
     EXPECT_TRUE(opened_.empty());
 }
 
-// A copy of this process is made only while it runs one thread; Qt's painting starts a pool of
-// threads that live on for half a minute after an earlier test's figure. ctest runs each test in
-// a process of its own.
-bool one_thread() {
-    const auto tasks = fs::directory_iterator("/proc/self/task");
-    return std::distance(fs::begin(tasks), fs::end(tasks)) == 1;
-}
-
-// A folder in the place of an output file makes its writing fail, whoever runs the test. The
-// first case, in a process of its own, draws its PDF in a second process (later ones draw it here:
-// see one_thread), and must fail alike.
+// A folder in the place of an output file makes its writing fail, whoever runs the test.
 TEST_F(FigureTest, UnwritableFilesFailNamingTheFile) {
     const las::LasLog log = four_curve_log();
-    for (const bool second_process : {true, false})
-        for (const std::string blocked : {"well_summary.pdf", "well_summary.jpg"}) {
-            SCOPED_TRACE(blocked + (second_process ? ", PDF drawn in a second process" : ""));
-            writing_.pdf_in_second_process = second_process;
-            fs::remove_all("output_files");
-            // The stamp folder is named when the figure is drawn: block the next half minute.
-            const std::time_t now = std::time(nullptr);
-            for (int ahead = 0; ahead < 30; ++ahead) {
-                fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
-            }
-            testing::internal::CaptureStdout();
-            const std::string text =
-                failure_text([&] { draw_log_figure(input_for(log), writing_); });
-            std::istringstream printed(testing::internal::GetCapturedStdout());
-            std::string jpg, pdf;
-            std::getline(printed, jpg);
-            std::getline(printed, pdf);
-            const fs::path failed = blocked.ends_with(".jpg") ? jpg : pdf;
-            EXPECT_EQ(fs::path(failed).filename(), blocked);  // both paths printed before writing
-            EXPECT_NE(text.find(failed.string()), std::string::npos) << text;
-            // A JPEG written before the PDF failed stays.
-            EXPECT_EQ(fs::is_regular_file(jpg), blocked.ends_with(".pdf"));
-            EXPECT_TRUE(opened_.empty());
+    for (const std::string blocked : {"well_summary.pdf", "well_summary.jpg"}) {
+        SCOPED_TRACE(blocked);
+        fs::remove_all("output_files");
+        // The stamp folder is named when the figure is drawn: block the next half minute.
+        const std::time_t now = std::time(nullptr);
+        for (int ahead = 0; ahead < 30; ++ahead) {
+            fs::create_directories(fs::path("output_files") / stamp_at(now + ahead) / blocked);
         }
-}
-
-std::string without_creation_date(const fs::path& pdf) {
-    return std::regex_replace(test_support::read_file(pdf), std::regex("/CreationDate[^\n]*"), "");
-}
-
-TEST_F(FigureTest, APdfDrawnInASecondProcessIsTheSame) {
-    if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
-    const las::LasLog log = four_curve_log();
-    writing_.pdf_in_second_process = true;
-    const Drawn there = draw(input_for(log));
-    const std::string jpg = test_support::read_file(there.jpg);
-    const std::string pdf = without_creation_date(there.pdf);
-    fs::remove_all("output_files");
-    writing_.pdf_in_second_process = false;
-    const Drawn here = draw(input_for(log));
-    EXPECT_EQ(test_support::read_file(here.jpg), jpg);
-    EXPECT_EQ(without_creation_date(here.pdf), pdf);
+        testing::internal::CaptureStdout();
+        const std::string text = failure_text([&] { draw_log_figure(input_for(log), writing_); });
+        std::istringstream printed(testing::internal::GetCapturedStdout());
+        std::string jpg, pdf;
+        std::getline(printed, jpg);
+        std::getline(printed, pdf);
+        const fs::path failed = blocked.ends_with(".jpg") ? jpg : pdf;
+        EXPECT_EQ(fs::path(failed).filename(), blocked);  // both paths printed before writing
+        EXPECT_NE(text.find(failed.string()), std::string::npos) << text;
+        // A JPEG written before the PDF failed stays.
+        EXPECT_EQ(fs::is_regular_file(jpg), blocked.ends_with(".pdf"));
+        EXPECT_TRUE(opened_.empty());
+    }
 }
 
 // Every stream of the PDF is deflated at pdf_deflate_level (zlib's header names the level's class:
@@ -248,48 +217,6 @@ TEST_F(FigureTest, ThePdfAloneIsDeflatedAtItsOwnLevel) {
     ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
     deflateEnd(&stream);
     EXPECT_EQ(out[1], 0x9c);  // zlib's default level
-}
-
-// The copy's bytes come back whole, however large; a copy that fails, dies, draws nothing or
-// doesn't end by the deadline gives nothing back, and the caller draws the PDF itself.
-TEST(PdfProcess, HandsBackTheCopysBytesOrNothing) {
-    if (!one_thread()) GTEST_SKIP() << "threads of an earlier test still live";
-    QByteArray large(3 << 20, 'x');  // more than a pipe holds
-    large[12345] = '\0';
-    const struct {
-        const char* name;
-        std::function<QByteArray()> draw;
-        std::optional<QByteArray> pdf;
-    } cases[] = {
-        {"drawn", [&] { return large; }, large},
-        {"failed", []() -> QByteArray { throw Failure("x.pdf: can't be written"); }, {}},
-        {"died",
-         []() -> QByteArray {
-             ::raise(SIGKILL);
-             return "%PDF";
-         },
-         {}},
-        {"drew nothing", [] { return QByteArray(); }, {}},
-        // A copy that is stopped (or stuck) is ended at the deadline.
-        {"stopped",
-         []() -> QByteArray {
-             ::raise(SIGSTOP);
-             return "%PDF";
-         },
-         {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto copy = PdfProcess::start(c.draw);
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->pdf(std::chrono::milliseconds(300)), c.pdf);
-    }
-    // A copy that is not waited for is stopped, not left behind.
-    EXPECT_NE(PdfProcess::start([]() -> QByteArray {
-                  ::pause();
-                  return {};
-              }),
-              nullptr);
 }
 
 TEST_F(FigureTest, MissingOrUnreadableLogoFailsBeforeAnyFolder) {

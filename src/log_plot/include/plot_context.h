@@ -17,9 +17,6 @@ struct PlotContext {
     const ConfigStore* settings = nullptr;
     // The style every plot draws, whatever the settings say; nothing to follow the settings.
     std::optional<FigureStyle> style_override;
-    // The PDF drawn in a copy of this process while this one draws the JPEG: for a program that
-    // plots once, with a core to spare. The files are the same either way.
-    bool pdf_in_second_process = false;
     // A long log's file unmapped on a thread of its own beside the drawing, rather than right
     // after its read: for a program that plots once.
     bool release_log_beside_drawing = false;
