@@ -6,6 +6,7 @@
 #include <future>
 
 #include "las.h"
+#include "track_grid_lines.h"
 
 namespace view {
 
@@ -42,37 +43,6 @@ void style_value_axis(QCPAxis& axis) {
 }
 
 }  // namespace
-
-// The lines of a track's grid at the places and in the pens of the figure's, drawn on the grid
-// layer straight from their list.
-class TrackGridLines : public QCPLayerable {
-  public:
-    TrackGridLines(QCustomPlot* plot, QCPAxisRect* rect)
-        : QCPLayerable(plot, QStringLiteral("grid")), rect_(rect) {}
-
-    void set_lines(std::vector<GridLine> lines) { lines_ = std::move(lines); }
-    const std::vector<GridLine>& lines() const { return lines_; }
-
-  protected:
-    QRect clipRect() const override { return rect_->rect(); }
-    void applyDefaultAntialiasingHint(QCPPainter* painter) const override {
-        applyAntialiasingHint(painter, mAntialiased, QCP::aeGrid);
-    }
-    void draw(QCPPainter* painter) override {
-        const QRect r = rect_->rect();
-        const QCPAxis* axis = rect_->axis(QCPAxis::atBottom);
-        for (const GridLine& line : lines_) {
-            const GridPen pen = grid_pen(line.kind);
-            painter->setPen(QPen(QColor(pen.grey, pen.grey, pen.grey), pen.width));
-            const double x = axis->coordToPixel(line.across);
-            painter->drawLine(QLineF(x, r.top(), x, r.bottom()));
-        }
-    }
-
-  private:
-    QCPAxisRect* rect_;
-    std::vector<GridLine> lines_;
-};
 
 LogCanvas::LogCanvas(QWidget* parent) : QCustomPlot(parent) {
     setFocusPolicy(Qt::StrongFocus);
