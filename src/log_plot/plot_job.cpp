@@ -202,9 +202,12 @@ int ftype_csv() {
     return outcome.failed == PlotOutcome::Failed::no ? 0 : 1;
 }
 
+PlotOutcome plot_job_of_type(const PlotContext& context, const std::string& type) {
+    return type == "CSV" ? plot_csv_job(context) : plot_las_job(context, type);
+}
+
 PlotOutcome window_job(const std::string& type) {
-    PlotOutcome outcome =
-        type == "CSV" ? plot_csv_job(window_context()) : plot_las_job(window_context(), type);
+    PlotOutcome outcome = plot_job_of_type(window_context(), type);
     print_report(outcome);
     return outcome;
 }

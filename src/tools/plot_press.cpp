@@ -149,8 +149,7 @@ std::unique_ptr<QApplication> start_application(char* program) {
 PlotResult plot(const ConfigStore& config, PlotContext context) {
     context.settings = &config;
     PlotResult result;
-    result.outcome =
-        config.get("INPUT", "type") == "LAS" ? plot_las_job(context, "LAS") : plot_csv_job(context);
+    result.outcome = plot_job_of_type(context, config.get("INPUT", "type"));
     print_report(result.outcome);
     if (result.outcome.failed != PlotOutcome::Failed::no) {
         std::cout << press::failed_press_line << '\n';

@@ -63,6 +63,9 @@ struct PlotOutcome {
 PlotOutcome plot_las_job(const PlotContext& context, const std::string& type);
 // Converts the CSV input named by the settings into a LAS file beside it, then plots that.
 PlotOutcome plot_csv_job(const PlotContext& context);
+// The job of the input type `type` ("LAS" or "CSV", press::plotted_type): the one place that
+// chooses between the two.
+PlotOutcome plot_job_of_type(const PlotContext& context, const std::string& type);
 
 // The failure's report on standard output ("Config File Error !" and the argument text, or
 // "CSV Error" and the argument list), flushed; nothing for a job that didn't fail.
