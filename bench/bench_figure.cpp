@@ -17,6 +17,8 @@
 #include "las.h"
 #include "log_figure.h"
 
+using namespace log_plot;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "las.h"
 #include "track_scales.h"
 
+using namespace log_plot;
+
 namespace {
 
 // bench_figure's walk, one missing value in a thousand: in both styles the curves cross their

@@ -40,7 +40,7 @@ void write_big_csv(const fs::path& path) {
 void list(benchmark::State& state, const fs::path& path) {
     std::size_t curves = 0;
     for (auto _ : state) {
-        const std::vector<CurveHeader> listed = list_log_curves(path);
+        const std::vector<log_plot::CurveHeader> listed = log_plot::list_log_curves(path);
         curves = listed.size();
         benchmark::DoNotOptimize(listed.data());
     }

@@ -3,5 +3,5 @@ if(VARENDO_GUI)
     add_executable(bench_figure ${CMAKE_CURRENT_SOURCE_DIR}/bench_figure.cpp)
     target_link_libraries(bench_figure PRIVATE varendo_log_plot Qt6::Widgets
                           QCustomPlotQt6::QCustomPlotQt6 benchmark::benchmark)
-    target_include_directories(bench_figure PRIVATE ${PROJECT_SOURCE_DIR}/src/log_plot)
+    target_link_libraries(bench_figure PRIVATE varendo_log_plot_internals)
 endif()

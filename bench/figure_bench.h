@@ -61,7 +61,7 @@ inline void enter_work_dir(const std::string& prefix, int logo_height) {
     QImage logo(400, logo_height, QImage::Format_ARGB32);
     logo.fill(QColor(0, 120, 170));
     logo.save("ornel.png", "PNG");
-    set_pdf_opener([](const std::string&) {});
+    log_plot::set_pdf_opener([](const std::string&) {});
     entered = true;
 }
 

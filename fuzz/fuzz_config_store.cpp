@@ -9,14 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    ConfigStore first;
+    config::ConfigStore first;
     try {
         first.load_text(text);
-    } catch (const ConfigFileError&) {
+    } catch (const config::ConfigFileError&) {
         return 0;
     }
     const std::string saved = first.to_text();
-    ConfigStore second;
+    config::ConfigStore second;
     second.load_text(saved);  // what a save wrote must load
     if (second.sections() != first.sections()) std::abort();
     for (const auto& section : first.sections()) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     first.load_text("[ADDED_SECTION_OF_THE_FUZZER]\n");
     first.set("ADDED_SECTION_OF_THE_FUZZER", "k", "v");
-    ConfigStore third;
+    config::ConfigStore third;
     third.load_text(first.to_text());
     if (third.sections() != first.sections()) std::abort();
     for (const auto& section : first.sections()) {

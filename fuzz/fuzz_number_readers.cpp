@@ -10,7 +10,7 @@
 #include <string>
 
 #include "failure.h"
-#include "shared_rules.h"
+#include "setting_numbers.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 
 #include "replace_file.h"
 
+namespace config {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -150,3 +152,5 @@ void write_file_atomically(const fs::path& path, std::string_view content) {
     if (const int err = part.close()) fail("cannot close", path, err);
     if (const int err = part.rename_over(target)) fail("cannot replace", path, err);
 }
+
+}  // namespace config

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+namespace config {
+
 // Writes `content` to a new temporary file beside `target`, flushes it to disk and renames it over
 // `target`. On any failure the temporary file is removed, `target` is left as it was, and
 // std::filesystem::filesystem_error (or std::system_error) is thrown.
@@ -37,3 +39,5 @@ void set_raw_write_for_testing(RawWrite write);
 // "rename") and returns the errno to fail that step with, or 0. Pass nullptr to remove it.
 using FaultHook = std::function<int(std::string_view step)>;
 void set_fault_for_testing(FaultHook hook);
+
+}  // namespace config

@@ -13,6 +13,8 @@
 
 #include "atomic_file.h"
 
+namespace config {
+
 namespace fs = std::filesystem;
 
 ConfigMissing::ConfigMissing(std::string name)
@@ -319,3 +321,5 @@ void ConfigStore::save(const fs::path& file) const {
         throw ConfigFileError(file.string() + ": cannot be saved (" + e.code().message() + ")");
     }
 }
+
+}  // namespace config

@@ -35,7 +35,7 @@ struct Listing {
     fs::path path;
     fs::file_time_type time;
     std::uintmax_t size = 0;
-    std::vector<CurveHeader> curves;
+    std::vector<log_plot::CurveHeader> curves;
 };
 
 class FormCompletion : public QObject {
@@ -151,7 +151,7 @@ class FormCompletion : public QObject {
         // settings) has no files to propose.
         const QString suffix = "." + type_combo_box->currentText();
         QStringList names;
-        for (const std::string& name : list_input_logs(INPUT_DIR)) {
+        for (const std::string& name : log_plot::list_input_logs(INPUT_DIR)) {
             const QString shown = to_q(name);
             if (shown.endsWith(suffix, Qt::CaseInsensitive)) names << shown;
         }
@@ -173,11 +173,11 @@ class FormCompletion : public QObject {
                    next.size == listing_.size) {
             return;
         } else {
-            next.curves = list_log_curves(next.path);
+            next.curves = log_plot::list_log_curves(next.path);
         }
         listing_ = std::move(next);
         QStringList names;
-        for (const CurveHeader& curve : listing_.curves) names << to_q(curve.mnemonic);
+        for (const log_plot::CurveHeader& curve : listing_.curves) names << to_q(curve.mnemonic);
         if (names != curves_->stringList()) curves_->setStringList(names);
         for (QLineEdit* field : channel_fields()) show_curve_of(field);
     }
@@ -186,7 +186,7 @@ class FormCompletion : public QObject {
     void show_curve_of(QLineEdit* field) const {
         const QString name = field->text().trimmed();
         QString tip;
-        for (const CurveHeader& curve : listing_.curves) {
+        for (const log_plot::CurveHeader& curve : listing_.curves) {
             if (name.compare(to_q(curve.mnemonic), Qt::CaseInsensitive) != 0) continue;
             tip = to_q(curve.mnemonic);
             if (!curve.unit.empty()) tip += " (" + to_q(curve.unit) + ")";

@@ -27,7 +27,7 @@ QMessageBox* make_failure_dialog(QWidget* parent, const QString& text, const QSt
     dialog->setObjectName(dialog_name);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setIcon(QMessageBox::Critical);
-    dialog->setWindowTitle(to_q(log_plot_get_version()));
+    dialog->setWindowTitle(to_q(log_plot::log_plot_get_version()));
     // Plain text: a file name may hold '<' or '&', which rich text would take as markup. The
     // details share the one label, since QMessageBox's informative text has no plain format.
     dialog->setTextFormat(Qt::PlainText);

@@ -27,7 +27,7 @@ QMessageBox* make_file_change_dialog(QWidget* parent, const QString& text) {
     auto* dialog = new QMessageBox(parent);
     dialog->setObjectName("file_change_dialog");
     dialog->setIcon(QMessageBox::Question);
-    dialog->setWindowTitle(to_q(log_plot_get_version()));
+    dialog->setWindowTitle(to_q(log_plot::log_plot_get_version()));
     // Plain text: the values may hold '<' or '&'.
     dialog->setTextFormat(Qt::PlainText);
     dialog->setText(text);

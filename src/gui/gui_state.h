@@ -49,11 +49,11 @@ extern QPointer<QLineEdit> msg_entry;
 // The form's settings (the sections and keys of press::form_fields) as a store holds them, in
 // the form's order; nullopt for a key the store lacks.
 using FormSettings = std::array<std::optional<std::string>, press::field_count>;
-FormSettings form_settings(const ConfigStore& store);
+FormSettings form_settings(const config::ConfigStore& store);
 // The form's settings as config.txt held them when the window last read or saved it.
 extern FormSettings settings_on_file;
 // config.txt as it is now. Throws ConfigFileError when it is gone or can't be read or parsed.
-ConfigStore config_on_disk();
+config::ConfigStore config_on_disk();
 
 // The form's fields in the order of press::form_fields, each a QComboBox or a QLineEdit.
 std::array<QWidget*, press::field_count> form_widgets();

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version" || arg == "-V") {
-            std::cout << log_plot_get_version() << '\n' << std::flush;
+            std::cout << log_plot::log_plot_get_version() << '\n' << std::flush;
             return 0;
         }
     }

@@ -221,7 +221,7 @@ void build_widgets() {
 std::string stored(const char* section, const char* key) {
     try {
         return config.get(section, key);
-    } catch (const ConfigMissing&) {
+    } catch (const config::ConfigMissing&) {
         if (!config.has_section(section)) {
             throw std::runtime_error(std::string("config.txt: the section [") + section +
                                      "] is missing");
@@ -329,7 +329,7 @@ QWidget* build_main_window() {
     auto* built = new QWidget;
     window = built;
     built->setAttribute(Qt::WA_DeleteOnClose);
-    built->setWindowTitle(to_q(log_plot_get_version()));
+    built->setWindowTitle(to_q(log_plot::log_plot_get_version()));
     const QScreen* screen = QGuiApplication::primaryScreen();
     apply_geometry(built, geometry_text(screen->size().width(), screen->size().height()),
                    screen->availableGeometry());
@@ -374,7 +374,7 @@ QWidget* current_window() {
 
 void main_window() {
     // The plots' PDFs go to the desktop's viewer through the window, which hears of its failure.
-    set_pdf_opener(open_in_viewer);
+    log_plot::set_pdf_opener(open_in_viewer);
     QWidget* built = build_main_window();
     keep_frame_on_screen(built);
     built->show();

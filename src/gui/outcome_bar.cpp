@@ -119,8 +119,8 @@ void open_folder_of_shown() {
 
 // A box beside the window (it blocks nothing) with `heading` and the selectable `text`.
 void show_text_box(const QString& heading, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Information, to_q(log_plot_get_version()), heading,
-                                QMessageBox::Close, window);
+    auto* box = new QMessageBox(QMessageBox::Information, to_q(log_plot::log_plot_get_version()),
+                                heading, QMessageBox::Close, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setInformativeText(text);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -156,7 +156,7 @@ void build_outcome_bar(QVBoxLayout* whole) {
     warnings_button = add_button(row, "warnings_button", "Warnings");
     QObject::connect(open_pdf_button, &QPushButton::clicked, [] {
         try {
-            open_pdf(shown_pdf);
+            log_plot::open_pdf(shown_pdf);
         } catch (const std::exception& failure) {
             tell_opener_failure(shown_pdf, to_q(failure.what()));
         }

@@ -174,8 +174,8 @@ JobResult run_job(const std::string& type) {
         const ConsoleCopy warnings(std::cerr);
         forget_opened_pdf();
         try {
-            const PlotOutcome outcome = window_job(type);
-            result = outcome.failed == PlotOutcome::Failed::no ? 0 : 1;
+            const log_plot::PlotOutcome outcome = log_plot::window_job(type);
+            result = outcome.failed == log_plot::PlotOutcome::Failed::no ? 0 : 1;
             job.failure = outcome.failure;
             if (result == 0) {
                 end = JobEnd::plotted;
@@ -209,7 +209,7 @@ QString described(const std::optional<std::string>& value) {
 
 // The form shows config.txt as it is now. A file that lacks one of the form's settings can't
 // fill it: the form keeps its values then, and a dialog names the setting.
-void take_the_file(ConfigStore on_disk) {
+void take_the_file(config::ConfigStore on_disk) {
     for (const press::FormField& f : press::form_fields) {
         if (on_disk.has_key(f.section, f.key)) continue;
         open_failure_dialog(
@@ -229,7 +229,7 @@ void take_the_file(ConfigStore on_disk) {
 // go into the form and the press stops there, or the window's are saved over them. Returns
 // whether the press goes on.
 bool follow_the_file() {
-    ConfigStore on_disk;
+    config::ConfigStore on_disk;
     try {
         on_disk = config_on_disk();
     } catch (const std::exception& failure) {
@@ -278,14 +278,14 @@ void plot_button_clicked() {
     const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
         press::save_form(config, form_texts());
-    } catch (const ConfigMissing& missing) {
+    } catch (const config::ConfigMissing& missing) {
         // OUTPUT or TRACKS, or a section of the form's that the file lost by hand and the user
         // chose to keep the window's values for.
         console_line("config.txt has no section [" + missing.name() +
                      "]: the settings were not saved and nothing was plotted.");
         show_failure(not_saved, console);
         return;
-    } catch (const ConfigFileError& refused) {
+    } catch (const config::ConfigFileError& refused) {
         // A field holds a line break or a NUL: the copy stops at it, nothing is saved.
         console_line(std::string(refused.what()) +
                      ": the settings were not saved and nothing was plotted.");
@@ -309,7 +309,7 @@ void plot_button_clicked() {
 
     try {
         write_config();
-    } catch (const ConfigFileError& failure) {
+    } catch (const config::ConfigFileError& failure) {
         // The save writes beside the file and renames, so the old config.txt is still whole;
         // only a save in place (a folder where no file can be made, a hard link) may have
         // changed it, and only after room for all of it was found.
@@ -328,7 +328,7 @@ void plot_button_clicked() {
         show_failure(not_saved, console);
         return;
     }
-    log_plot_set_config(config);
+    log_plot::log_plot_set_config(config);
 
     const std::string type = config.get("INPUT", "type");
     if (press::plotted_type(type)) {

@@ -75,10 +75,10 @@ bool ends_with_any_case(std::string_view text, std::string_view end) {
 std::optional<std::string> depth_channel_refusal(const std::string& file) {
     const press::FormField& field = press::form_fields[press::index_chan];
     const std::string name(without_end_blanks(config.get(field.section, field.key)));
-    const std::vector<CurveHeader> curves = list_log_curves(input_path());
+    const std::vector<log_plot::CurveHeader> curves = log_plot::list_log_curves(input_path());
     if (curves.empty()) return std::nullopt;
     const QString wanted = to_q(name);
-    for (const CurveHeader& curve : curves) {
+    for (const log_plot::CurveHeader& curve : curves) {
         const QString mnemonic = to_q(curve.mnemonic);
         if (wanted.compare(mnemonic, Qt::CaseInsensitive) == 0) return std::nullopt;
         if (wanted.compare("MD", Qt::CaseInsensitive) == 0 && mnemonic == "DEPT") {

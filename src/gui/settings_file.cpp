@@ -12,24 +12,25 @@ namespace {
 const std::filesystem::path config_file = "config.txt";
 }
 
-ConfigStore config;
+config::ConfigStore config;
 FormSettings settings_on_file;
 
 namespace {
 
-void load_config_file(ConfigStore& store) {
+void load_config_file(config::ConfigStore& store) {
     try {
         store.load(config_file);
-    } catch (const ConfigFileError&) {
+    } catch (const config::ConfigFileError&) {
         throw;
     } catch (const std::exception& failure) {  // the stream's own failure, e.g. a folder
-        throw ConfigFileError("config.txt: cannot be read (" + std::string(failure.what()) + ")");
+        throw config::ConfigFileError("config.txt: cannot be read (" + std::string(failure.what()) +
+                                      ")");
     }
 }
 
 }  // namespace
 
-FormSettings form_settings(const ConfigStore& store) {
+FormSettings form_settings(const config::ConfigStore& store) {
     FormSettings settings;
     for (std::size_t i = 0; i < press::field_count; ++i) {
         const press::FormField& f = press::form_fields[i];
@@ -39,7 +40,7 @@ FormSettings form_settings(const ConfigStore& store) {
 }
 
 bool read_config() {
-    config = ConfigStore{};
+    config = config::ConfigStore{};
     std::error_code error;
     // A config.txt that exists but can't be read (a folder, no permission) counts as present:
     // load() then says what is wrong with it instead of the report of a missing file.
@@ -49,12 +50,12 @@ bool read_config() {
     return true;
 }
 
-ConfigStore config_on_disk() {
+config::ConfigStore config_on_disk() {
     std::error_code error;
     if (!std::filesystem::exists(config_file, error)) {
-        throw ConfigFileError("config.txt: no longer exists");
+        throw config::ConfigFileError("config.txt: no longer exists");
     }
-    ConfigStore store;
+    config::ConfigStore store;
     load_config_file(store);
     return store;
 }
@@ -64,7 +65,7 @@ void write_config() {
     // The settings as the next read of the file gives them: the file drops the blanks at the
     // ends of a value, which the store keeps as typed.
     try {
-        ConfigStore saved;
+        config::ConfigStore saved;
         saved.load_text(config.to_text());
         settings_on_file = form_settings(saved);
     } catch (const std::exception&) {

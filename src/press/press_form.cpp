@@ -78,7 +78,7 @@ const std::array<SavedKey, 26> saved_keys = {{
     curve(3),
 }};
 
-void save_form(ConfigStore& config, const FormTexts& saved) {
+void save_form(config::ConfigStore& config, const FormTexts& saved) {
     for (const SavedKey& k : saved_keys) {
         config.set(k.section, k.key,
                    k.field == field_count ? std::string(k.fixed) : saved[k.field]);
@@ -96,7 +96,7 @@ FormTexts pressed_texts(FormTexts stored,
     return stored;
 }
 
-std::vector<std::string> scale_refusals(const ConfigStore& config) {
+std::vector<std::string> scale_refusals(const config::ConfigStore& config) {
     std::vector<std::string> refusals;
     for (std::size_t t = 0; t < track_sections.size(); ++t) {
         const std::string scale = config.get(track_sections[t], fields[track1_scale].key);

@@ -33,7 +33,7 @@ std::string case_changed(const std::string& text, press::Case change) {
 // What the window does with the stored settings before a job: the form fill at start and then
 // the Plot press (press_form.h). A FILE argument stands for the input file field. Throws
 // ConfigMissing for a setting that isn't there.
-void apply_plot_press(ConfigStore& config, const std::optional<std::string>& file) {
+void apply_plot_press(config::ConfigStore& config, const std::optional<std::string>& file) {
     press::FormTexts stored;
     for (std::size_t i = 0; i < press::field_count; ++i) {
         const press::FormField& f = press::form_fields[i];
@@ -79,13 +79,13 @@ void use_settings_text(std::string text) {
     settings_text() = std::move(text);
 }
 
-ConfigStore prepared_settings(const std::optional<std::string>& file) {
+config::ConfigStore prepared_settings(const std::optional<std::string>& file) {
     if (!settings_text()) settings_text() = read_settings_text();
-    ConfigStore config;
+    config::ConfigStore config;
     try {
         config.load_text(*settings_text(), "config.txt");
         apply_plot_press(config, file);
-    } catch (const ConfigMissing& e) {
+    } catch (const config::ConfigMissing& e) {
         refuse("varendo-plot: config.txt: missing setting '" + e.name() + "'");
     } catch (const std::exception& e) {
         refuse(std::string("varendo-plot: ") + e.what());
@@ -93,7 +93,8 @@ ConfigStore prepared_settings(const std::optional<std::string>& file) {
     return config;
 }
 
-void check_settings(const ConfigStore& config, std::optional<FigureStyle> style_override) {
+void check_settings(const config::ConfigStore& config,
+                    std::optional<log_plot::FigureStyle> style_override) {
     const std::vector<std::string> refusals = press::scale_refusals(config);
     for (const std::string& refusal : refusals) std::cout << refusal << '\n';
     if (!refusals.empty()) {
@@ -109,7 +110,7 @@ void check_settings(const ConfigStore& config, std::optional<FigureStyle> style_
     }
     // A style that no plot could draw stops the run before any folder is made.
     try {
-        figure_settings_of(config, style_override);
+        log_plot::figure_settings_of(config, style_override);
     } catch (const std::exception& e) {
         refuse(std::string("varendo-plot: ") + e.what());
     }
@@ -146,12 +147,12 @@ std::unique_ptr<QApplication> start_application(char* program) {
     return std::make_unique<QApplication>(qt_argc, qt_argv);
 }
 
-PlotResult plot(const ConfigStore& config, PlotContext context) {
+PlotResult plot(const config::ConfigStore& config, log_plot::PlotContext context) {
     context.settings = &config;
     PlotResult result;
-    result.outcome = plot_job_of_type(context, config.get("INPUT", "type"));
-    print_report(result.outcome);
-    if (result.outcome.failed != PlotOutcome::Failed::no) {
+    result.outcome = log_plot::plot_job_of_type(context, config.get("INPUT", "type"));
+    log_plot::print_report(result.outcome);
+    if (result.outcome.failed != log_plot::PlotOutcome::Failed::no) {
         std::cout << press::failed_press_line << '\n';
         result.exit_status = exit_job_failed;
     }

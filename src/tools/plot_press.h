@@ -13,7 +13,9 @@
 #include "plot_context.h"
 #include "plot_job.h"
 
+namespace config {
 class ConfigStore;
+}
 class QApplication;
 
 namespace plot_press {
@@ -39,11 +41,12 @@ void use_settings_text(std::string text);
 // Loads the settings (those given to use_settings_text, else config.txt) and makes the Plot
 // press's changes, `file` standing for the input file field; throws Refused when that can't be
 // done.
-ConfigStore prepared_settings(const std::optional<std::string>& file);
+config::ConfigStore prepared_settings(const std::optional<std::string>& file);
 // The Plot action's two scale checks and its dispatch on the input type, then the figure style
 // of config.txt (unless `style_override` replaces it); throws Refused on what stops every plot,
 // after the action's own console lines, or a line naming the refused style.
-void check_settings(const ConfigStore& config, std::optional<FigureStyle> style_override);
+void check_settings(const config::ConfigStore& config,
+                    std::optional<log_plot::FigureStyle> style_override);
 
 // Makes the application that every plot of this process draws in; before the first plot, kept
 // while plots run.
@@ -54,8 +57,8 @@ std::unique_ptr<QApplication> start_application(char* program);
 // job's report is printed from the outcome, then the press's failed_press_line.
 struct PlotResult {
     int exit_status = exit_ok;
-    PlotOutcome outcome;
+    log_plot::PlotOutcome outcome;
 };
-PlotResult plot(const ConfigStore& config, PlotContext context);
+PlotResult plot(const config::ConfigStore& config, log_plot::PlotContext context);
 
 }  // namespace plot_press

@@ -86,7 +86,7 @@ constexpr std::string_view fill_demo_option_name = "--fill-demo";
 
 struct Options {
     bool open_pdf = false;
-    std::optional<FigureStyle> style;  // --style, over config.txt's [FIGURE] style
+    std::optional<log_plot::FigureStyle> style;  // --style, over config.txt's [FIGURE] style
     std::string style_text;
     unsigned jobs = 0;  // 0: the number of cores
     bool worker = false;
@@ -165,7 +165,8 @@ Options parse_options(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     Options options;
-    const program_options::Program program{"varendo-plot", help_text, log_plot_get_version()};
+    const program_options::Program program{"varendo-plot", help_text,
+                                           log_plot::log_plot_get_version()};
     const auto take = [&](int c, const char* arg) {
         const std::string value = arg != nullptr ? arg : "";
         switch (c) {
@@ -175,8 +176,8 @@ Options parse_options(int argc, char** argv) {
                 std::exit(fill_demo(value, argv[0]));
             case style:
                 options.style_text = value;
-                options.style = parse_figure_style(options.style_text);
-                if (!options.style) usage_error(figure_style_refusal(options.style_text));
+                options.style = log_plot::parse_figure_style(options.style_text);
+                if (!options.style) usage_error(log_plot::figure_style_refusal(options.style_text));
                 break;
             case open_pdf:
                 options.open_pdf = true;
@@ -236,7 +237,7 @@ int run_batch(const Options& options, const char* argv0) {
     // Read once: every job of the run plots with these settings, whatever happens to the file.
     const std::string settings = plot_press::read_settings_text();
     plot_press::use_settings_text(settings);
-    const ConfigStore config = plot_press::prepared_settings(first);
+    const config::ConfigStore config = plot_press::prepared_settings(first);
     plot_press::check_settings(config, options.style);
     if (const auto collision = batch::find_collision(options.files, config.get("INPUT", "type"))) {
         std::cerr << batch::collision_message(*collision);
@@ -262,10 +263,10 @@ int run_batch(const Options& options, const char* argv0) {
 
 // What every plot of the run is drawn with, but the settings: the style of --style, the PDF
 // opened with --open.
-PlotContext plot_context(const Options& options) {
-    PlotContext context;
+log_plot::PlotContext plot_context(const Options& options) {
+    log_plot::PlotContext context;
     context.style_override = options.style;
-    if (options.open_pdf) context.open_pdf = open_in_desktop_viewer;
+    if (options.open_pdf) context.open_pdf = log_plot::open_in_desktop_viewer;
     return context;
 }
 
@@ -276,13 +277,13 @@ int single_plot(const Options& options, char* argv0) {
         file = options.files.front();
         std::cerr << "[1/1] " << *file << '\n';
     }
-    const ConfigStore config = plot_press::prepared_settings(file);
+    const config::ConfigStore config = plot_press::prepared_settings(file);
     plot_press::check_settings(config, options.style);
-    phase_times::mark("settings");
+    log_plot::phase_times::mark("settings");
     const auto app = plot_press::start_application(argv0);
-    phase_times::mark("application start");
+    log_plot::phase_times::mark("application start");
     // One plot: a long log's file is unmapped while the figure is drawn.
-    PlotContext context = plot_context(options);
+    log_plot::PlotContext context = plot_context(options);
     context.release_log_beside_drawing = true;
     return plot_press::plot(config, context).exit_status;
 }
@@ -291,7 +292,7 @@ int single_plot(const Options& options, char* argv0) {
 batch::JobResult worker_job(const Options& options, const std::string& file) {
     batch::JobResult result;
     try {
-        const ConfigStore config = plot_press::prepared_settings(file);
+        const config::ConfigStore config = plot_press::prepared_settings(file);
         plot_press::check_settings(config, options.style);
         const plot_press::PlotResult plotted = plot_press::plot(config, plot_context(options));
         result.exit_code = plotted.exit_status;
@@ -308,7 +309,7 @@ batch::JobResult worker_job(const Options& options, const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    phase_times::start();
+    log_plot::phase_times::start();
     // Past a file-size limit (ulimit -f) a write fails with "File too large", which the plot
     // reports naming the file, where the signal would end the process without a word.
     signal(SIGXFSZ, SIG_IGN);

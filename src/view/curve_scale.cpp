@@ -114,7 +114,7 @@ ViewScale scale_of_curve(const TrackChoice& track, std::span<const double> value
 
 double across(const ViewScale& scale, double value) {
     if (std::isnan(value)) return value;
-    return track_position(value, scale.left, scale.right, scale.log_scale, scale.clamped);
+    return log_plot::track_position(value, scale.left, scale.right, scale.log_scale, scale.clamped);
 }
 
 }  // namespace view

@@ -35,12 +35,13 @@ float rounded(double value, bool up) {
     return f;
 }
 
-ReducedLine reduce_part(std::span<const double> depth, std::span<const double> values,
-                        const DepthWindow& window, int rows) {
+log_plot::ReducedLine reduce_part(std::span<const double> depth, std::span<const double> values,
+                                  const DepthWindow& window, int rows) {
     const SampleRange range = samples_between(depth, window.top, window.bottom);
     const std::size_t count = range.end - range.first;
-    return reduced_line(depth.subspan(range.first, count), values.subspan(range.first, count),
-                        window.top, window.bottom, rows);
+    return log_plot::reduced_line(depth.subspan(range.first, count),
+                                  values.subspan(range.first, count), window.top, window.bottom,
+                                  rows);
 }
 
 }  // namespace
@@ -94,7 +95,8 @@ LineLevels::LineLevels(std::span<const double> depth, std::span<const double> va
     }
 }
 
-ReducedLine LineLevels::level_line(const Level& level, const DepthWindow& window, int rows) const {
+log_plot::ReducedLine LineLevels::level_line(const Level& level, const DepthWindow& window,
+                                             int rows) const {
     // The level's rows that meet the window and one either side, so that the line runs on past
     // the window's edges; each row gives its extremes at its middle, the one nearer the point
     // before first, and a row without samples breaks the line.
@@ -129,10 +131,10 @@ ReducedLine LineLevels::level_line(const Level& level, const DepthWindow& window
             value.push_back(high_first ? lo : hi);
         }
     }
-    return reduced_line(depth, value, window.top, window.bottom, rows);
+    return log_plot::reduced_line(depth, value, window.top, window.bottom, rows);
 }
 
-ReducedLine LineLevels::line(const DepthWindow& window, int rows) const {
+log_plot::ReducedLine LineLevels::line(const DepthWindow& window, int rows) const {
     const Level* from = nullptr;
     for (const Level& level : levels_) {
         if (window.span() / level.step >= rows_per_screen_row * rows) {

@@ -26,7 +26,7 @@ class LineLevels {
                const DepthExtent& extent);
 
     // The line of the window cut into `rows` rows, at most a few points per row.
-    ReducedLine line(const DepthWindow& window, int rows) const;
+    log_plot::ReducedLine line(const DepthWindow& window, int rows) const;
 
   private:
     struct Level {
@@ -34,7 +34,7 @@ class LineLevels {
         // Each row's extremes; NaN in both for a row without a sample.
         std::vector<float> low, high;
     };
-    ReducedLine level_line(const Level& level, const DepthWindow& window, int rows) const;
+    log_plot::ReducedLine level_line(const Level& level, const DepthWindow& window, int rows) const;
 
     std::span<const double> depth_;
     std::span<const double> values_;

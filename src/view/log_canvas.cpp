@@ -91,7 +91,7 @@ void LogCanvas::build_layout() {
         }
         style_value_axis(*rect->axis(QCPAxis::atBottom));
         grids_[t] = new TrackGridLines(this, rect);
-        grids_[t]->set_lines(track_grid_lines(0.0, 1.0, false));
+        grids_[t]->set_lines(log_plot::track_grid_lines(0.0, 1.0, false));
 
         auto* cursor = new QCPItemStraightLine(this);
         cursor->setLayer(QStringLiteral("cursor"));
@@ -140,7 +140,7 @@ void LogCanvas::set_shared_scales(bool shared) {
     set_tracks(tracks_);
 }
 
-void LogCanvas::set_tops(std::vector<LogTop> tops) {
+void LogCanvas::set_tops(std::vector<log_plot::LogTop> tops) {
     tops_ = std::move(tops);
     rebuild_tops();
     replot(rpQueuedReplot);
@@ -193,7 +193,7 @@ void LogCanvas::rebuild_curves() {
         }
         // A track without curves keeps a linear track's divisions, not a former curve's grid.
         const ViewScale scale = drawn_[t].empty() ? ViewScale{} : drawn_[t].front().scale;
-        grids_[t]->set_lines(track_grid_lines(scale.left, scale.right, scale.log_scale));
+        grids_[t]->set_lines(log_plot::track_grid_lines(scale.left, scale.right, scale.log_scale));
     }
     // Each curve's levels cost a pass over its samples, some 25 ms for a million rows: the
     // curves are passed over at once, on threads of their own.
@@ -216,7 +216,7 @@ void LogCanvas::rebuild_tops() {
     for (QCPAbstractItem* item : top_items_) removeItem(item);
     top_items_.clear();
     const QPen pen(QColor(0x40, 0x40, 0x40), 0.7, Qt::DashLine);
-    for (const LogTop& top : tops_) {
+    for (const log_plot::LogTop& top : tops_) {
         for (std::size_t t = 0; t < 2; ++t) {
             QCPAxisRect* rect = rects_[t];
             auto* line = new QCPItemStraightLine(this);
@@ -256,7 +256,7 @@ std::vector<ViewScale> LogCanvas::track_scales(int track) const {
     return scales;
 }
 
-std::vector<GridLine> LogCanvas::track_grid(int track) const {
+std::vector<log_plot::GridLine> LogCanvas::track_grid(int track) const {
     return grids_.at(std::size_t(track))->lines();
 }
 
@@ -275,7 +275,7 @@ void LogCanvas::update_lines() {
     const int rows = std::max(50, track_height());
     for (auto& track : drawn_) {
         for (Drawn& d : track) {
-            const ReducedLine line = d.levels.line(window_, rows);
+            const log_plot::ReducedLine line = d.levels.line(window_, rows);
             QVector<QCPCurveData> points;
             points.reserve(qsizetype(line.depth.size()));
             for (std::size_t i = 0; i < line.depth.size(); ++i) {

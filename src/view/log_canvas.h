@@ -36,7 +36,7 @@ class LogCanvas : public QCustomPlot {
     // The classic figure's look: both curves of a track on one scale, which spans both. Else the
     // header style's, each curve on its own scale.
     void set_shared_scales(bool shared);
-    void set_tops(std::vector<LogTop> tops);
+    void set_tops(std::vector<log_plot::LogTop> tops);
     void set_window(DepthWindow window);
 
     const DepthWindow& window() const { return window_; }
@@ -47,7 +47,7 @@ class LogCanvas : public QCustomPlot {
     std::vector<ViewScale> track_scales(int track) const;
     // The lines of track 0's or 1's grid across it, by the figure's rules for its first curve's
     // scale (ten divisions for a track without curves).
-    std::vector<GridLine> track_grid(int track) const;
+    std::vector<log_plot::GridLine> track_grid(int track) const;
     // The mnemonics drawn, track 1's first.
     std::vector<std::string> drawn_curves() const;
 
@@ -83,7 +83,7 @@ class LogCanvas : public QCustomPlot {
     const las::LasLog* log_ = nullptr;
     std::array<TrackChoice, 2> tracks_;
     bool shared_scales_ = false;
-    std::vector<LogTop> tops_;
+    std::vector<log_plot::LogTop> tops_;
     std::array<QCPAxisRect*, 2> rects_{};
     std::array<TrackGridLines*, 2> grids_{};
     std::array<std::array<std::array<QCPTextElement*, 3>, 2>, 2> header_{};

@@ -18,8 +18,8 @@ class TrackGridLines : public QCPLayerable {
     TrackGridLines(QCustomPlot* plot, QCPAxisRect* rect)
         : QCPLayerable(plot, QStringLiteral("grid")), rect_(rect) {}
 
-    void set_lines(std::vector<GridLine> lines) { lines_ = std::move(lines); }
-    const std::vector<GridLine>& lines() const { return lines_; }
+    void set_lines(std::vector<log_plot::GridLine> lines) { lines_ = std::move(lines); }
+    const std::vector<log_plot::GridLine>& lines() const { return lines_; }
 
   protected:
     QRect clipRect() const override { return rect_->rect(); }
@@ -29,8 +29,8 @@ class TrackGridLines : public QCPLayerable {
     void draw(QCPPainter* painter) override {
         const QRect r = rect_->rect();
         const QCPAxis* axis = rect_->axis(QCPAxis::atBottom);
-        for (const GridLine& line : lines_) {
-            const GridPen pen = grid_pen(line.kind);
+        for (const log_plot::GridLine& line : lines_) {
+            const log_plot::GridPen pen = log_plot::grid_pen(line.kind);
             painter->setPen(QPen(QColor(pen.grey, pen.grey, pen.grey), pen.width));
             const double x = axis->coordToPixel(line.across);
             painter->drawLine(QLineF(x, r.top(), x, r.bottom()));
@@ -39,7 +39,7 @@ class TrackGridLines : public QCPLayerable {
 
   private:
     QCPAxisRect* rect_;
-    std::vector<GridLine> lines_;
+    std::vector<log_plot::GridLine> lines_;
 };
 
 }  // namespace view

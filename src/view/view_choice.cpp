@@ -62,7 +62,8 @@ void set_channels(TrackChoice& track, const las::LasLog& log, std::size_t a, std
     track.chan2 = log.curves()[b].mnemonic;
 }
 
-std::optional<double> number_of(const ConfigStore& config, const char* section, const char* key) {
+std::optional<double> number_of(const config::ConfigStore& config, const char* section,
+                                const char* key) {
     if (!config.has_key(section, key)) return std::nullopt;
     double value = 0.0;
     if (!read_number(config.get(section, key), value)) return std::nullopt;
@@ -133,7 +134,8 @@ ViewChoice default_choice(const las::LasLog& log) {
     return choice;
 }
 
-ViewChoice choice_from_config(const ConfigStore& config, const las::LasLog& log, ViewChoice base) {
+ViewChoice choice_from_config(const config::ConfigStore& config, const las::LasLog& log,
+                              ViewChoice base) {
     for (std::size_t t = 0; t < 2; ++t) {
         const char* section = press::track_sections[t];
         if (!config.has_key(section, "chan1") || !config.has_key(section, "chan2")) continue;
@@ -157,7 +159,7 @@ ViewChoice choice_from_config(const ConfigStore& config, const las::LasLog& log,
         base.depth_max = std::max(*min, *max);
     }
     try {
-        const FigureSettings figure = figure_settings_of(config);
+        const log_plot::FigureSettings figure = log_plot::figure_settings_of(config);
         base.style = config.has_key("FIGURE", "style") ? figure.style : base.style;
         base.tops_file = figure.tops;
     } catch (const std::exception&) {
@@ -166,7 +168,7 @@ ViewChoice choice_from_config(const ConfigStore& config, const las::LasLog& log,
     return base;
 }
 
-void save_choice(ConfigStore& config, const ViewChoice& choice, const las::LasLog& log,
+void save_choice(config::ConfigStore& config, const ViewChoice& choice, const las::LasLog& log,
                  const std::string& log_path, double depth_min, double depth_max) {
     for (const char* section :
          {"INPUT", "OUTPUT", "CURVES", "TRACKS", "TRACK1", "TRACK2", "DEPTHS"}) {

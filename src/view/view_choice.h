@@ -11,7 +11,9 @@
 
 #include "figure_style.h"
 
+namespace config {
 class ConfigStore;
+}
 namespace las {
 class LasLog;
 }
@@ -31,7 +33,7 @@ struct ViewChoice {
     std::array<TrackChoice, 2> tracks;
     std::optional<double> depth_min;  // nothing: the whole log
     std::optional<double> depth_max;
-    FigureStyle style = FigureStyle::header;
+    log_plot::FigureStyle style = log_plot::FigureStyle::header;
     std::string tops_file;
 };
 
@@ -42,7 +44,8 @@ ViewChoice default_choice(const las::LasLog& log);
 
 // `base` with what `config` says: each track whose channels the log has (letter case aside),
 // the depth window, the figure's style and tops file. What it lacks or can't use stays.
-ViewChoice choice_from_config(const ConfigStore& config, const las::LasLog& log, ViewChoice base);
+ViewChoice choice_from_config(const config::ConfigStore& config, const las::LasLog& log,
+                              ViewChoice base);
 
 // The mnemonic of `log` that `name` stands for: equal, else equal in upper case. Empty if none.
 std::string log_mnemonic(const las::LasLog& log, const std::string& name);
@@ -51,7 +54,7 @@ std::string log_mnemonic(const las::LasLog& log, const std::string& name);
 // at `log_path` as seen from the working directory: the input file named relative to
 // input_files/ when it lies there, else by its absolute path. Sections that `config` lacks are
 // added first. Throws ConfigFileError for a text that can't be saved.
-void save_choice(ConfigStore& config, const ViewChoice& choice, const las::LasLog& log,
+void save_choice(config::ConfigStore& config, const ViewChoice& choice, const las::LasLog& log,
                  const std::string& log_path, double depth_min, double depth_max);
 
 }  // namespace view

@@ -60,7 +60,7 @@ void ViewerWindow::build_menus() {
     classic_action_ = figure->addAction(tr("&Classic Figure"));
     classic_action_->setCheckable(true);
     connect(classic_action_, &QAction::toggled, this, [this](bool classic) {
-        choice_->style = classic ? FigureStyle::classic : FigureStyle::header;
+        choice_->style = classic ? log_plot::FigureStyle::classic : log_plot::FigureStyle::header;
         canvas_->set_shared_scales(classic);
     });
 }
@@ -186,7 +186,7 @@ bool ViewerWindow::export_view(const QString& base) {
         show_message(tr("Open a log to export its view"), true);
         return false;
     }
-    FigureChoice figure;
+    log_plot::FigureChoice figure;
     for (std::size_t t = 0; t < 2; ++t) {
         const TrackChoice& track = choice_->tracks[t];
         figure.tracks[t] = {track.chan1, track.chan2, track.scale, track.type};
@@ -209,8 +209,8 @@ bool ViewerWindow::export_view(const QString& base) {
         blank.save(QString::fromStdString(logo));
     }
     try {
-        write_figure_of_log(loaded_->log, figure, logo, (base + ".jpg").toStdString(),
-                            (base + ".pdf").toStdString());
+        log_plot::write_figure_of_log(loaded_->log, figure, logo, (base + ".jpg").toStdString(),
+                                      (base + ".pdf").toStdString());
     } catch (const std::exception& failure) {
         show_message(tr("Export failed: %1").arg(QString::fromUtf8(failure.what())), true);
         return false;
@@ -233,7 +233,8 @@ bool ViewerWindow::export_to_output_folder() {
         std::string name = std::filesystem::path(loaded_->path).filename().string();
         // A CSV log's files are named as the plot names those of its LAS conversion.
         if (loaded_->from_csv) name = replace_all(name, ".csv", ".las");
-        const ClaimedFiles claimed = claim_figure_files(output_base(press::output_folder, name));
+        const log_plot::ClaimedFiles claimed =
+            log_plot::claim_figure_files(output_base(press::output_folder, name));
         QString base = QString::fromStdString(claimed.files.jpg);
         base.chop(4);  // the claim holds "<base>.jpg" and "<base>.pdf"
         return export_view(base);
@@ -246,7 +247,7 @@ bool ViewerWindow::export_to_output_folder() {
 bool ViewerWindow::save_as_settings() {
     if (!loaded_) return false;
     try {
-        ConfigStore config;
+        config::ConfigStore config;
         std::error_code error;
         if (std::filesystem::exists("config.txt", error)) config.load("config.txt");
         save_choice(config, *choice_, loaded_->log, loaded_->path, canvas_->window().top,

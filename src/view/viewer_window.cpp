@@ -170,7 +170,7 @@ bool ViewerWindow::open_file(const QString& path) {
     std::error_code error;
     if (std::filesystem::is_regular_file("config.txt", error)) {
         try {
-            ConfigStore config;
+            config::ConfigStore config;
             config.load("config.txt");
             choice = choice_from_config(config, loaded->log, choice);
         } catch (const std::exception& failure) {
@@ -184,9 +184,9 @@ bool ViewerWindow::open_file(const QString& path) {
     *choice_ = choice;
     {
         const QSignalBlocker quiet(classic_action_);
-        classic_action_->setChecked(choice_->style == FigureStyle::classic);
+        classic_action_->setChecked(choice_->style == log_plot::FigureStyle::classic);
     }
-    canvas_->set_shared_scales(choice_->style == FigureStyle::classic);
+    canvas_->set_shared_scales(choice_->style == log_plot::FigureStyle::classic);
     canvas_->set_tracks(choice_->tracks);
     load_tops();
     fill_track_pickers();
@@ -213,11 +213,11 @@ bool ViewerWindow::open_file(const QString& path) {
 
 void ViewerWindow::load_tops() {
     std::vector<std::string> warnings;
-    std::vector<LogTop> tops =
-        tops_for_log(loaded_->log, loaded_->path, choice_->tops_file, warnings);
+    std::vector<log_plot::LogTop> tops =
+        log_plot::tops_for_log(loaded_->log, loaded_->path, choice_->tops_file, warnings);
     for (std::string& w : warnings) loaded_->warnings.push_back(std::move(w));
     tops_list_->clear();
-    for (const LogTop& top : tops) {
+    for (const log_plot::LogTop& top : tops) {
         auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(
             depth_number(top.depth), QString::fromStdString(top.name)));
         item->setData(Qt::UserRole, top.depth);

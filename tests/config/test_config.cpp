@@ -63,7 +63,7 @@ const char* kSample =
 }  // namespace
 
 TEST(ConfigStore, LoadKeepsFileOrderAndTrimsValues) {
-    ConfigStore c;
+    config::ConfigStore c;
     c.load_text(kSample);
     EXPECT_EQ(c.sections(), (std::vector<std::string>{"INPUT", "EXTRA", "OUTPUT", "TRACK1"}));
     EXPECT_EQ(c.keys("INPUT"), (Pairs{{"type", "LAS"}, {"file", "well.las"}}));
@@ -73,7 +73,7 @@ TEST(ConfigStore, LoadKeepsFileOrderAndTrimsValues) {
 }
 
 TEST(ConfigStore, FailedLookupsNameWhatIsMissing) {
-    ConfigStore c;
+    config::ConfigStore c;
     c.load_text(kSample);
     struct Case {
         const char* section;
@@ -85,14 +85,14 @@ TEST(ConfigStore, FailedLookupsNameWhatIsMissing) {
         try {
             c.get(k.section, k.key);
             ADD_FAILURE() << k.section << " " << k.key << " was found";
-        } catch (const ConfigMissing& e) {
+        } catch (const config::ConfigMissing& e) {
             EXPECT_EQ(e.name(), k.missing);
         }
     }
 }
 
 TEST(ConfigStore, SetReplacesInPlaceAddsAtSectionEndAndRefusesMissingSection) {
-    ConfigStore c;
+    config::ConfigStore c;
     c.load_text(kSample);
     c.set("INPUT", "directory", "input_files");
     c.set("INPUT", "type", "CSV");
@@ -109,7 +109,7 @@ TEST(ConfigStore, SetReplacesInPlaceAddsAtSectionEndAndRefusesMissingSection) {
     try {
         c.set("TRACKS", "number", "2");
         ADD_FAILURE() << "set into a missing section succeeded";
-    } catch (const ConfigMissing& e) {
+    } catch (const config::ConfigMissing& e) {
         EXPECT_EQ(e.name(), "TRACKS");
     }
     EXPECT_EQ(c.to_text(), before);
@@ -117,7 +117,7 @@ TEST(ConfigStore, SetReplacesInPlaceAddsAtSectionEndAndRefusesMissingSection) {
 }
 
 TEST(ConfigStore, SaveThenLoadGivesTheSameStoreAndKeepsComments) {
-    ConfigStore c;
+    config::ConfigStore c;
     c.load_text(kSample + std::string("# closing remark\n"));
     c.set("TRACK1", "plots", "2");
     c.set("EXTRA", "colour", "a = b ; not a comment");
@@ -126,7 +126,7 @@ TEST(ConfigStore, SaveThenLoadGivesTheSameStoreAndKeepsComments) {
     EXPECT_NE(text.find("; a note on the user range"), std::string::npos);
     EXPECT_NE(text.find("# closing remark"), std::string::npos);
 
-    ConfigStore back;
+    config::ConfigStore back;
     back.load_text(text);
     EXPECT_EQ(back.sections(), c.sections());
     for (const auto& s : c.sections()) EXPECT_EQ(back.keys(s), c.keys(s)) << s;
@@ -138,10 +138,10 @@ TEST(ConfigStore, SaveIsStableAcrossLoads) {
     for (const std::string text :
          {"# only a comment\n", "# a c#0a comm", "# head\n\n[A]\nk = v\n# tail\n# tail 2\n",
           "[A]\nx = y = z\n[B]\n", "k = no section\n[A]\n", "\r\r# a =b\rk=v\r\n"}) {
-        ConfigStore first;
+        config::ConfigStore first;
         first.load_text(text);
         const std::string saved = first.to_text();
-        ConfigStore second;
+        config::ConfigStore second;
         second.load_text(saved);
         EXPECT_EQ(second.to_text(), saved) << text;
         EXPECT_EQ(second.sections(), first.sections()) << text;
@@ -160,31 +160,31 @@ TEST(ConfigStore, RefusesTextItCannotReadWithTheLine) {
           Case{"[A] key = 1\n", "config.txt: line 1:"}, Case{"[]\n", "config.txt: line 1:"},
           Case{"[A]\r\nk = v\r\n# c\rloose\n", "config.txt: line 4:"},
           Case{"[A]\n[B]2]\n", "config.txt: line 2:"}, Case{"[ ]\n", "config.txt: line 1:"}}) {
-        ConfigStore c;
+        config::ConfigStore c;
         try {
             c.load_text(k.text);
             ADD_FAILURE() << "accepted " << k.text;
-        } catch (const ConfigFileError& e) {
+        } catch (const config::ConfigFileError& e) {
             EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
         }
     }
 }
 
 TEST(ConfigStore, EmptyFileIsAStoreWithoutSections) {
-    ConfigStore c;
+    config::ConfigStore c;
     c.load_text("");
     EXPECT_TRUE(c.sections().empty());
-    EXPECT_THROW(c.get("INPUT", "type"), ConfigMissing);
+    EXPECT_THROW(c.get("INPUT", "type"), config::ConfigMissing);
 }
 
 TEST_F(TempDir, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     const fs::path file = dir_ / "config.txt";
     write_file(file, kSample);
-    ConfigStore c;
+    config::ConfigStore c;
     c.load(file);
     c.set("INPUT", "type", "CSV");
     c.save(file);
-    ConfigStore back;
+    config::ConfigStore back;
     back.load(file);
     EXPECT_EQ(back.get("INPUT", "type"), "CSV");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -193,11 +193,11 @@ TEST_F(TempDir, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 TEST_F(TempDir, LoadOfAFileThatCannotBeReadNamesIt) {
     fs::create_directory(dir_ / "folder.txt");
     for (const char* name : {"config.txt", "folder.txt"}) {
-        ConfigStore c;
+        config::ConfigStore c;
         try {
             c.load(dir_ / name);
             ADD_FAILURE() << name;
-        } catch (const ConfigFileError& e) {
+        } catch (const config::ConfigFileError& e) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
         }
     }
@@ -206,27 +206,28 @@ TEST_F(TempDir, LoadOfAFileThatCannotBeReadNamesIt) {
 TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
     const fs::path file = dir_ / "config.txt";
     write_file(file, kSample);
-    ConfigStore c;
+    config::ConfigStore c;
     c.load(file);
     c.set("INPUT", "type", "CSV");
 
     // A disk that fills up half way through the write.
-    set_raw_write_for_testing([](int fd, const char* data, std::size_t size) -> long {
+    config::set_raw_write_for_testing([](int fd, const char* data, std::size_t size) -> long {
         if (size > 10) return ::write(fd, data, 10);
         errno = ENOSPC;
         return -1;
     });
-    EXPECT_THROW(c.save(file), ConfigFileError);
-    set_raw_write_for_testing(nullptr);
+    EXPECT_THROW(c.save(file), config::ConfigFileError);
+    config::set_raw_write_for_testing(nullptr);
     EXPECT_EQ(read_file(file), kSample);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
     // Each step of the save failing: no file can be created beside it, the disk is full, the
     // data can't be flushed, the rename is refused.
     for (const char* step : {"create", "write", "flush", "close", "rename"}) {
-        set_fault_for_testing([step](std::string_view s) { return s == step ? EACCES : 0; });
-        EXPECT_THROW(c.save(file), ConfigFileError) << step;
-        set_fault_for_testing(nullptr);
+        config::set_fault_for_testing(
+            [step](std::string_view s) { return s == step ? EACCES : 0; });
+        EXPECT_THROW(c.save(file), config::ConfigFileError) << step;
+        config::set_fault_for_testing(nullptr);
         EXPECT_EQ(read_file(file), kSample) << step;
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << step;
     }
@@ -236,7 +237,7 @@ TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
     // ordinary user also under root); a file that isn't there yet can't be made at all.
     if (::geteuid() != 0) {
         fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_THROW(c.save(dir_ / "new.txt"), ConfigFileError);
+        EXPECT_THROW(c.save(dir_ / "new.txt"), config::ConfigFileError);
         EXPECT_NO_THROW(c.save(file));
         fs::permissions(dir_, fs::perms::owner_all);
         EXPECT_EQ(read_file(file), c.to_text());
@@ -244,17 +245,17 @@ TEST_F(TempDir, FailedSaveLeavesTheOldFileByteForByte) {
         write_file(file, kSample);
     }
     // A save into a folder that doesn't exist.
-    EXPECT_THROW(c.save(dir_ / "no-such-folder" / "config.txt"), ConfigFileError);
+    EXPECT_THROW(c.save(dir_ / "no-such-folder" / "config.txt"), config::ConfigFileError);
 }
 
 // One value per line: a line break would split it in the file, a NUL would cut it short.
 TEST(ConfigStore, SetRefusesWhatTheFileCannotHold) {
-    ConfigStore store;
+    config::ConfigStore store;
     store.load_text("[S]\nk = old\n");
     for (const std::string& value : {std::string("a\nb"), std::string("a\rb"),
                                      std::string("a\n[T]\nx = 1"), std::string("a\0b", 3)}) {
-        EXPECT_THROW(store.set("S", "k", value), ConfigFileError);
-        EXPECT_THROW(store.set("S", "added", value), ConfigFileError);
+        EXPECT_THROW(store.set("S", "k", value), config::ConfigFileError);
+        EXPECT_THROW(store.set("S", "added", value), config::ConfigFileError);
         EXPECT_EQ(store.get("S", "k"), "old");
         EXPECT_FALSE(store.has_key("S", "added"));
     }
@@ -268,7 +269,7 @@ TEST(ConfigStore, LineEndsOfTheFileAreKeptOnSave) {
                                 "type = LAS\r\n[OUTPUT]\r\nd = o\r\n# end\r\n"),
                     true},
           std::pair{std::string("[INPUT]\ntype = LAS\n"), false}}) {
-        ConfigStore c;
+        config::ConfigStore c;
         c.load_text(text);
         c.set("INPUT", "type", "CSV");
         const std::string saved = c.to_text();
@@ -280,7 +281,7 @@ TEST(ConfigStore, LineEndsOfTheFileAreKeptOnSave) {
         }
         EXPECT_EQ(crlf_ends, crlf ? lf : 0u) << saved;
         EXPECT_EQ(saved.find("\r\r"), std::string::npos);
-        ConfigStore back;
+        config::ConfigStore back;
         back.load_text(saved);
         EXPECT_EQ(back.get("INPUT", "type"), "CSV");
         EXPECT_EQ(back.to_text(), saved);
@@ -294,26 +295,26 @@ TEST(ConfigStore, UnchangedLinesAreSavedAsTheUserWroteThem) {
     const struct {
         const char* name;
         std::string text;
-        std::function<void(ConfigStore&)> change;
+        std::function<void(config::ConfigStore&)> change;
         std::string saved;
     } cases[] = {
         {"values changed in place",
          "; my settings\n\n[INPUT]\ntype=LAS\n\tfile  =  well.las   \n\n# track one\n"
          "[TRACKS]\nplots = 2\n",
-         [](ConfigStore& c) {
+         [](config::ConfigStore& c) {
              c.set("INPUT", "file", "other well.las");
              c.set("TRACKS", "plots", "2");
          },
          "; my settings\n\n[INPUT]\ntype=LAS\n\tfile  =  other well.las\n\n# track one\n"
          "[TRACKS]\nplots = 2\n"},
         {"an empty value filled", "[DEPTHS]\nmin =\nmax=\n",
-         [](ConfigStore& c) {
+         [](config::ConfigStore& c) {
              c.set("DEPTHS", "min", "100");
              c.set("DEPTHS", "max", "200");
          },
          "[DEPTHS]\nmin = 100\nmax= 200\n"},
         {"keys and a section added", "[INPUT]\ntype = LAS\n\n; output\n[OUTPUT]\ndirectory = out",
-         [](ConfigStore& c) {
+         [](config::ConfigStore& c) {
              c.set("INPUT", "file", "a.las");
              c.set("OUTPUT", "dpi", "200");
              c.load_text("[FIGURE]\n");
@@ -322,15 +323,16 @@ TEST(ConfigStore, UnchangedLinesAreSavedAsTheUserWroteThem) {
          "[INPUT]\ntype = LAS\nfile = a.las\n\n; output\n[OUTPUT]\ndirectory = out\ndpi = 200\n"
          "\n[FIGURE]\nstyle = header\n"},
         {"CR LF kept on a changed line", "[INPUT]\r\ntype = LAS\r\n",
-         [](ConfigStore& c) { c.set("INPUT", "type", "CSV"); }, "[INPUT]\r\ntype = CSV\r\n"},
+         [](config::ConfigStore& c) { c.set("INPUT", "type", "CSV"); },
+         "[INPUT]\r\ntype = CSV\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ConfigStore store;
+        config::ConfigStore store;
         store.load_text(c.text);
         c.change(store);
         EXPECT_EQ(store.to_text(), c.saved);
-        ConfigStore back;
+        config::ConfigStore back;
         back.load_text(store.to_text());
         for (const std::string& section : store.sections()) {
             EXPECT_EQ(back.keys(section), store.keys(section)) << section;
@@ -345,7 +347,7 @@ TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {
     for (const std::string& body :
          {std::string("[INPUT]\ntype = LAS\nfile = Bohrung Süd.las\n"),
           std::string("# a comment first\r\n[INPUT]\r\ntype = LAS\r\n")}) {
-        ConfigStore c;
+        config::ConfigStore c;
         c.load_text(bom + body);
         EXPECT_EQ(c.sections(), std::vector<std::string>{"INPUT"});
         EXPECT_EQ(c.get("INPUT", "type"), "LAS");
@@ -353,12 +355,12 @@ TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {
         const std::string saved = c.to_text();
         EXPECT_TRUE(saved.starts_with(bom + "#") || saved.starts_with(bom + "[INPUT]")) << saved;
         EXPECT_FALSE(saved.substr(3).starts_with(bom));
-        ConfigStore back;
+        config::ConfigStore back;
         back.load_text(saved);
         EXPECT_EQ(back.keys("INPUT"), c.keys("INPUT"));
         EXPECT_EQ(back.to_text(), saved);
     }
-    ConfigStore plain;
+    config::ConfigStore plain;
     plain.load_text("[A]\nk = v\n");
     EXPECT_FALSE(plain.to_text().starts_with(bom));
     // Only the mark at the file's start is skipped: a second one, or one that begins a later
@@ -366,11 +368,11 @@ TEST(ConfigStore, ByteOrderMarkIsSkippedOnLoadAndKeptOnSave) {
     for (const auto& [text, line] :
          {std::pair{bom + bom + "[A]\n", "line 1:"}, std::pair{"\r\r" + bom + "k = v\n", "line 3:"},
           std::pair{"[A]\nk = v\n  " + bom + "x = y\n", "line 3:"}}) {
-        ConfigStore c;
+        config::ConfigStore c;
         try {
             c.load_text(text);
             ADD_FAILURE() << text;
-        } catch (const ConfigFileError& e) {
+        } catch (const config::ConfigFileError& e) {
             EXPECT_NE(std::string(e.what()).find(line), std::string::npos) << e.what();
         }
     }
@@ -384,7 +386,7 @@ TEST_F(TempDir, BytesThatAreNotUtf8AreKept) {
         "# Bohrung S\xfc"
         "d\n[INPUT]\nfile = caf\xe9.las\nnote = \x80\xff\n";
     write_file(file, text);
-    ConfigStore c;
+    config::ConfigStore c;
     c.load(file);
     EXPECT_EQ(c.get("INPUT", "file"), "caf\xe9.las");
     c.set("INPUT", "other", "\xe9t\xe9");
@@ -401,7 +403,7 @@ TEST_F(TempDir, BytesThatAreNotUtf8AreKept) {
 TEST_F(TempDir, ByteOrderMarkSurvivesASaveToTheFile) {
     const fs::path file = dir_ / "config.txt";
     write_file(file, "\xEF\xBB\xBF[INPUT]\ntype = LAS\n");
-    ConfigStore c;
+    config::ConfigStore c;
     c.load(file);
     c.set("INPUT", "type", "CSV");
     c.save(file);
@@ -434,11 +436,11 @@ TEST_F(TempDir, SaveThroughASymbolicLinkReplacesItsTarget) {
         if (k.target_exists) write_file(target, kSample);
         for (const auto& [link, to] : k.links) fs::create_symlink(to, dir_ / link);
 
-        ConfigStore c;
+        config::ConfigStore c;
         c.load_text(kSample);
         c.set("INPUT", "type", "CSV");
         std::vector<std::string> beside_target;
-        set_fault_for_testing([&](std::string_view step) {
+        config::set_fault_for_testing([&](std::string_view step) {
             if (step == "rename") {
                 for (const auto& e : fs::directory_iterator(target.parent_path())) {
                     beside_target.push_back(e.path().filename().string());
@@ -447,11 +449,11 @@ TEST_F(TempDir, SaveThroughASymbolicLinkReplacesItsTarget) {
             return 0;
         });
         c.save(dir_ / "config.txt");
-        set_fault_for_testing(nullptr);
+        config::set_fault_for_testing(nullptr);
 
         EXPECT_TRUE(fs::is_symlink(dir_ / "config.txt"));
         for (const auto& [link, to] : k.links) EXPECT_EQ(fs::read_symlink(dir_ / link), to);
-        ConfigStore back;
+        config::ConfigStore back;
         back.load(target);
         EXPECT_EQ(back.get("INPUT", "type"), "CSV");
         EXPECT_EQ(
@@ -467,9 +469,9 @@ TEST_F(TempDir, SaveThroughASymbolicLinkReplacesItsTarget) {
     fs::remove(dir_ / "config.txt");
     fs::create_symlink("loop.txt", dir_ / "config.txt");
     fs::create_symlink("config.txt", dir_ / "loop.txt");
-    ConfigStore c;
+    config::ConfigStore c;
     c.load_text(kSample);
-    EXPECT_THROW(c.save(dir_ / "config.txt"), ConfigFileError);
+    EXPECT_THROW(c.save(dir_ / "config.txt"), config::ConfigFileError);
     EXPECT_TRUE(fs::is_symlink(dir_ / "config.txt"));
 }
 
@@ -544,7 +546,7 @@ TEST_F(TempDir, SavesWhereThePermissionsDeny) {
     const bool ran = as_unprivileged_user(
         dir_,
         [&]() -> std::string {
-            ConfigStore c;
+            config::ConfigStore c;
             c.load(file);
             c.set("INPUT", "type", "CSV");
             const std::string changed = c.to_text();
@@ -555,7 +557,7 @@ TEST_F(TempDir, SavesWhereThePermissionsDeny) {
             try {
                 c.save(file);
                 return "a read-only file was replaced";
-            } catch (const ConfigFileError& e) {
+            } catch (const config::ConfigFileError& e) {
                 if (e.file_changed()) return "a refused save says the file changed";
                 if (std::string(e.what()).find("config.txt: cannot be saved") == std::string::npos)
                     return e.what();
@@ -567,7 +569,7 @@ TEST_F(TempDir, SavesWhereThePermissionsDeny) {
             if ([&] {
                     try {
                         c.save(file);
-                    } catch (const ConfigFileError&) {
+                    } catch (const config::ConfigFileError&) {
                         return false;
                     }
                     return true;
@@ -582,27 +584,28 @@ TEST_F(TempDir, SavesWhereThePermissionsDeny) {
             if (fs::status(file).permissions() != (fs::perms::owner_read | fs::perms::owner_write))
                 return "the permissions changed";
             // A shorter text cuts the file to its length.
-            ConfigStore shorter;
+            config::ConfigStore shorter;
             shorter.load_text("[INPUT]\ntype = LAS\n");
             shorter.save(file);
             if (auto wrong = only_file_with(file, "[INPUT]\ntype = LAS\n"); !wrong.empty())
                 return wrong;
             // A write in place that fails part of the way says that the file changed.
-            set_fault_for_testing([](std::string_view step) { return step == "flush" ? EIO : 0; });
+            config::set_fault_for_testing(
+                [](std::string_view step) { return step == "flush" ? EIO : 0; });
             try {
                 c.save(file);
-                set_fault_for_testing(nullptr);
+                config::set_fault_for_testing(nullptr);
                 return "a failed write in place succeeded";
-            } catch (const ConfigFileError& e) {
-                set_fault_for_testing(nullptr);
+            } catch (const config::ConfigFileError& e) {
+                config::set_fault_for_testing(nullptr);
                 if (!e.file_changed()) return "a failed write in place says the file is whole";
             }
             // No file yet, and none can be made.
-            ConfigStore other;
+            config::ConfigStore other;
             try {
                 other.save(dir_ / "new.txt");
                 return "a file was made in a read-only folder";
-            } catch (const ConfigFileError&) {
+            } catch (const config::ConfigFileError&) {
             }
             if (fs::exists(dir_ / "new.txt")) return "new.txt exists";
             fs::permissions(dir_, fs::perms::owner_all);
@@ -696,11 +699,11 @@ void fill_disk(const fs::path& file) {
 }
 
 // The save's outcome as text: "saved", "refused" (file untouched) or "changed" (incomplete).
-std::string save_outcome(const ConfigStore& store, const fs::path& file) {
+std::string save_outcome(const config::ConfigStore& store, const fs::path& file) {
     try {
         store.save(file);
         return "saved";
-    } catch (const ConfigFileError& e) {
+    } catch (const config::ConfigFileError& e) {
         return e.file_changed() ? std::string("changed: ") + e.what() : "refused";
     }
 }
@@ -715,17 +718,18 @@ TEST_F(TempDir, HardLinkedFileStaysOneFile) {
     const fs::path other = dir_ / "kept-elsewhere.txt";
     write_file(file, kSample);
     fs::create_hard_link(file, other);
-    ConfigStore c;
+    config::ConfigStore c;
     c.load(file);
     c.set("INPUT", "type", "CSV");
 
-    set_fault_for_testing([](std::string_view step) { return step == "reserve" ? ENOSPC : 0; });
+    config::set_fault_for_testing(
+        [](std::string_view step) { return step == "reserve" ? ENOSPC : 0; });
     EXPECT_EQ(save_outcome(c, file), "refused");
-    set_fault_for_testing(nullptr);
+    config::set_fault_for_testing(nullptr);
     EXPECT_EQ(one_file_with({file, other}, kSample), "");
 
     for (const std::string& text : {c.to_text(), long_settings(), std::string("[A]\n")}) {
-        ConfigStore next;
+        config::ConfigStore next;
         next.load_text(text);
         EXPECT_EQ(save_outcome(next, file), "saved");
         EXPECT_EQ(one_file_with({file, other}, next.to_text()), "");
@@ -746,7 +750,7 @@ TEST_F(TempDir, FullDiskNeverCutsAFileRewrittenInPlace) {
             const fs::path file = disk / "config.txt";
             const fs::path other = disk / "link.txt";
             const fs::path filler = disk / "filler";
-            ConfigStore bigger;
+            config::ConfigStore bigger;
             bigger.load_text(long_settings());
             std::string wrong;
 

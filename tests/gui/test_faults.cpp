@@ -75,14 +75,14 @@ class Faults : public testing::Test {
         fs::copy(demo_dir / "input_files", "input_files", fs::copy_options::recursive);
         fs::copy_file(demo_dir / "config.txt", "config.txt");
         restore_logo();
-        set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
+        log_plot::set_pdf_opener([this](const std::string& path) { opened_.push_back(path); });
     }
 
     void TearDown() override {
-        set_fault_for_testing(nullptr);
-        set_output_fault_for_testing(nullptr);
+        config::set_fault_for_testing(nullptr);
+        log_plot::set_output_fault_for_testing(nullptr);
         delete gui::current_window();
-        set_pdf_opener([](const std::string&) {});
+        log_plot::set_pdf_opener([](const std::string&) {});
         std::error_code ignored;
         fs::permissions(dir_ / "output_files", fs::perms::owner_all, ignored);
     }
@@ -151,12 +151,12 @@ class Faults : public testing::Test {
         const std::string saved_config = read_file("config.txt");
 
         fault.arrange();
-        log_plot_set_config(gui::config);
+        log_plot::log_plot_set_config(gui::config);
         int result = -1;
         std::string console;
         {
             ConsoleCapture capture;
-            result = ftype_las("LAS");
+            result = log_plot::ftype_las("LAS");
             console = capture.text();
         }
         EXPECT_EQ(result, 1);
@@ -190,9 +190,9 @@ TEST_F(Faults, WindowKeepsConfigWhenItsSaveFails) {
     gui::current_window()->findChild<QLineEdit*>("depths_max_entry")->setText("1400");
     for (const char* step : {"create", "write", "flush", "close", "rename"}) {
         SCOPED_TRACE(step);
-        set_fault_for_testing([step](std::string_view at) { return at == step ? EIO : 0; });
+        config::set_fault_for_testing([step](std::string_view at) { return at == step ? EIO : 0; });
         const std::string console = press_plot();
-        set_fault_for_testing(nullptr);
+        config::set_fault_for_testing(nullptr);
         const std::vector<std::string> lines = lines_of(console);
         ASSERT_EQ(lines.size(), 1u) << console;
         EXPECT_TRUE(lines[0].starts_with("config.txt: ")) << console;
@@ -209,7 +209,7 @@ TEST_F(Faults, WindowKeepsConfigWhenItsSaveFails) {
     }
     const std::string console = press_plot();
     EXPECT_EQ(console.find("Error"), std::string::npos) << console;
-    ConfigStore saved;
+    config::ConfigStore saved;
     saved.load("config.txt");
     EXPECT_EQ(saved.get("DEPTHS", "max"), "1400");
 }
@@ -224,7 +224,7 @@ TEST_F(Faults, WindowSavesThroughALinkedConfig) {
     const std::string console = press_plot();
     EXPECT_EQ(console.find("Error"), std::string::npos) << console;
     EXPECT_TRUE(fs::is_symlink("config.txt"));
-    ConfigStore saved;
+    config::ConfigStore saved;
     saved.load("kept/config.txt");
     EXPECT_EQ(saved.get("DEPTHS", "max"), "1400");
 }
@@ -289,7 +289,7 @@ TEST_F(Faults, FailedWritesLeaveNoFileUnderItsName) {
             const bool pdf = std::string(file).ends_with(".pdf");
             faults.push_back({step,
                               [file, step] {
-                                  set_output_fault_for_testing(
+                                  log_plot::set_output_fault_for_testing(
                                       [file, step](std::string_view at, const std::string& path) {
                                           return at == step && path.ends_with(file) ? ENOSPC : 0;
                                       });
@@ -300,7 +300,7 @@ TEST_F(Faults, FailedWritesLeaveNoFileUnderItsName) {
     }
     for (const JobFault& fault : faults) {
         check_job_fault(fault);
-        set_output_fault_for_testing(nullptr);
+        log_plot::set_output_fault_for_testing(nullptr);
         delete gui::current_window();
         fs::remove_all("output_files");
     }
@@ -350,8 +350,8 @@ TEST_F(Faults, ViewerGetsThePathAsOneArgument) {
     ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
 
     const std::string pdf = (dir_ / "a b;$(touch pwned) 'c' \"d\" *.pdf").string();
-    set_pdf_opener(nullptr);
-    EXPECT_NO_THROW(open_pdf(pdf));
+    log_plot::set_pdf_opener(nullptr);
+    EXPECT_NO_THROW(log_plot::open_pdf(pdf));
     ::setenv("PATH", old_path.c_str(), 1);
     for (int wait = 0; wait < 100 && !fs::exists(record); ++wait) ::usleep(50000);
     ASSERT_TRUE(fs::exists(record));

@@ -118,7 +118,7 @@ std::string click_plot() {
 }
 
 Keys saved_keys(const char* section) {
-    ConfigStore saved;
+    config::ConfigStore saved;
     saved.load("config.txt");
     return saved.keys(section);
 }
@@ -210,7 +210,7 @@ class TestPlotAction : public QObject {
     void initTestCase() {
         QVERIFY(folder.isValid());
         QVERIFY(QDir::setCurrent(folder.path()));
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
     }
 
     void init() {
@@ -232,8 +232,8 @@ class TestPlotAction : public QObject {
 
     void cleanup() {
         delete window();
-        set_raw_write_for_testing(nullptr);
-        set_fault_for_testing(nullptr);
+        config::set_raw_write_for_testing(nullptr);
+        config::set_fault_for_testing(nullptr);
         gui::set_failure_dialog_for_testing(nullptr);
         gui::set_file_change_dialog_for_testing(nullptr);
     }
@@ -272,7 +272,7 @@ class TestPlotAction : public QObject {
         QCOMPARE(message(), QString("All inputs are valid"));
 
         QVERIFY(read_file("config.txt").starts_with("# settings of a test\n"));
-        ConfigStore saved;
+        config::ConfigStore saved;
         saved.load("config.txt");
         const std::vector<std::string> sections{"INPUT",  "OUTPUT", "CURVES", "TRACKS",
                                                 "TRACK1", "TRACK2", "EXTRA",  "DEPTHS"};
@@ -586,9 +586,9 @@ class TestPlotAction : public QObject {
             list("type_combo_box")->setCurrentText(type);
             type_into("input_file_entry", file);
             type_into("index_chan_entry", depth);
-            set_pdf_opener([](const std::string&) {});
+            log_plot::set_pdf_opener([](const std::string&) {});
             const std::string console = click_plot();
-            set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+            log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
             if (refusal.isEmpty()) {
                 QCOMPARE(message(), QString("All inputs are valid"));
                 QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
@@ -614,7 +614,7 @@ class TestPlotAction : public QObject {
         fs::permissions("bin/xdg-open", fs::perms::owner_all);
         const std::string path = getenv("PATH");
         qputenv("PATH", QByteArray((fs::current_path() / "bin").c_str()) + ":" + path.c_str());
-        set_pdf_opener(gui::open_in_viewer);
+        log_plot::set_pdf_opener(gui::open_in_viewer);
         auto* label = window()->findChild<QLabel*>("outcome_label");
         auto* open_pdf = window()->findChild<QPushButton*>("open_pdf_button");
         auto* open_folder = window()->findChild<QPushButton*>("open_folder_button");
@@ -669,7 +669,7 @@ class TestPlotAction : public QObject {
         QCOMPARE(dialogs.size(), std::size_t{0});
 
         qputenv("PATH", QByteArray(path.c_str()));
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
     }
 
     void type_not_implemented() {
@@ -742,11 +742,11 @@ class TestPlotAction : public QObject {
     // A PDF viewer that can't be started fails the job like any other failure of it.
     void viewer_that_cannot_start() {
         start_in_demo_copy();
-        set_pdf_opener([](const std::string& path) {
-            throw Failure("can't open " + path + " in the desktop's PDF viewer");
+        log_plot::set_pdf_opener([](const std::string& path) {
+            throw log_plot::Failure("can't open " + path + " in the desktop's PDF viewer");
         });
         const std::string console = click_plot();
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
         QVERIFY2(console.find("in the desktop's PDF viewer\"\n\nError!\n") != std::string::npos,
                  console.c_str());
         expect_one_dialog("input_files/demo.las could not be plotted.", console);
@@ -780,7 +780,7 @@ class TestPlotAction : public QObject {
     void unwritable_config() {
         start(form_config);
         type_into("track1_ch1_entry", "changed");
-        set_raw_write_for_testing([](int, const char*, std::size_t) -> long {
+        config::set_raw_write_for_testing([](int, const char*, std::size_t) -> long {
             errno = ENOSPC;
             return -1;
         });
@@ -794,7 +794,7 @@ class TestPlotAction : public QObject {
         QVERIFY(window() && window()->isVisible());
         expect_one_dialog("config.txt was not saved and nothing was plotted.", console);
 
-        set_raw_write_for_testing(nullptr);
+        config::set_raw_write_for_testing(nullptr);
         const std::string plotted = click_plot();
         QCOMPARE(saved_keys("TRACK1")[3].second, std::string("CHANGED"));
         expect_one_dialog(
@@ -828,10 +828,10 @@ class TestPlotAction : public QObject {
         fs::create_hard_link("config.txt", "config-link.txt");
         type_into("track1_ch1_entry", "changed");
         const std::string failing = step.toStdString();
-        set_fault_for_testing(
+        config::set_fault_for_testing(
             [failing, error](std::string_view at) { return at == failing ? error : 0; });
         const std::string console = click_plot();
-        set_fault_for_testing(nullptr);
+        config::set_fault_for_testing(nullptr);
         QVERIFY2(console.starts_with("config.txt: cannot be saved ("), console.c_str());
         QVERIFY2(console.ends_with(ending.toStdString()), console.c_str());
         if (step == "reserve") QCOMPARE(read_file("config.txt"), std::string(form_config));
@@ -851,7 +851,7 @@ class TestPlotAction : public QObject {
                    replaced(read_file("config.txt"), "file = demo.las", "file = " + name));
         start(read_file("config.txt"));
         std::vector<std::string> opened;
-        set_pdf_opener([&](const std::string& path) { opened.push_back(path); });
+        log_plot::set_pdf_opener([&](const std::string& path) { opened.push_back(path); });
         const std::string console = click_plot();
         QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
         QCOMPARE(opened.size(), std::size_t{1});
@@ -863,7 +863,7 @@ class TestPlotAction : public QObject {
         input->setCursorPosition(0);
         QTest::keyClicks(input, "my ");
         click_plot();
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
         QVERIFY(read_file("config.txt").find("file = my " + name + "\n") != std::string::npos);
         QCOMPARE(dialogs.size(), std::size_t{1});  // no such log
     }
@@ -874,14 +874,14 @@ class TestPlotAction : public QObject {
         start_in_demo_copy();
         std::vector<std::string> opened;
         Qt::CursorShape cursor_during_job = Qt::ArrowCursor;
-        set_pdf_opener([&](const std::string& path) {
+        log_plot::set_pdf_opener([&](const std::string& path) {
             opened.push_back(path);
             if (QApplication::overrideCursor()) {
                 cursor_during_job = QApplication::overrideCursor()->shape();
             }
         });
         const std::string console = click_plot();
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
 
         QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
         QCOMPARE(message(), QString("All inputs are valid"));
@@ -918,7 +918,7 @@ class TestPlotAction : public QObject {
         const QString channel_before = channel->text();
         const QString scale_before = scale->currentText();
         int jobs = 0;
-        set_pdf_opener([&](const std::string&) {
+        log_plot::set_pdf_opener([&](const std::string&) {
             if (++jobs > 1) return;
             if (input == "typing") {
                 post_click(channel);
@@ -944,7 +944,7 @@ class TestPlotAction : public QObject {
         // Whatever was queued is delivered now, if it ever is.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
         QCOMPARE(jobs, 1);
         QCOMPARE(channel->text(), channel_before);
         QCOMPARE(scale->currentText(), scale_before);
@@ -952,9 +952,9 @@ class TestPlotAction : public QObject {
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // The next press saves the form as it was.
-        set_pdf_opener([](const std::string&) {});
+        log_plot::set_pdf_opener([](const std::string&) {});
         click_plot();
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
         QCOMPARE(read_file("config.txt"), saved);
     }
 
@@ -963,9 +963,9 @@ class TestPlotAction : public QObject {
         pick("type_combo_box", "CSV");
         type_into("input_file_entry", "demo_table.csv");
         int opened = 0;
-        set_pdf_opener([&](const std::string&) { ++opened; });
+        log_plot::set_pdf_opener([&](const std::string&) { ++opened; });
         const std::string console = click_plot();
-        set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
+        log_plot::set_pdf_opener([](const std::string&) { QFAIL("a PDF viewer was started"); });
 
         QVERIFY2(console.find("Error") == std::string::npos, console.c_str());
         QCOMPARE(saved_keys("INPUT").front().second, std::string("CSV"));

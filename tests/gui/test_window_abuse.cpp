@@ -137,8 +137,9 @@ void apply(Values& changed, const QString& widget, const QString& text) {
 
 // Empty when `file` loads to the sections, keys and order of `before`, with the values of
 // `before` except the `changed` ones.
-std::string difference(const fs::path& file, const ConfigStore& before, const Values& changed) {
-    ConfigStore saved;
+std::string difference(const fs::path& file, const config::ConfigStore& before,
+                       const Values& changed) {
+    config::ConfigStore saved;
     try {
         saved.load(file);
     } catch (const std::exception& e) {
@@ -210,7 +211,7 @@ class TestWindowAbuse : public QObject {
         demo_config = read_file(demo / "config.txt");
         std::ofstream(work / "config.txt", std::ios::binary) << demo_config;
         QVERIFY(QDir::setCurrent(QString::fromStdString(work.string())));
-        set_pdf_opener([this](const std::string&) { ++opened; });
+        log_plot::set_pdf_opener([this](const std::string&) { ++opened; });
 
         QVERIFY(gui::read_config());
         gui::build_main_window()->show();
@@ -219,7 +220,7 @@ class TestWindowAbuse : public QObject {
 
     void cleanupTestCase() {
         delete window();
-        set_pdf_opener([](const std::string&) {});
+        log_plot::set_pdf_opener([](const std::string&) {});
     }
 
     void awkward_text_data() {
@@ -257,7 +258,7 @@ class TestWindowAbuse : public QObject {
         QVERIFY(gui::read_config());
         gui::set_gui_vals();
         gui::write_message("");
-        ConfigStore before;
+        config::ConfigStore before;
         before.load_text(demo_config);
         Values changed;
         if (!preset_widget.isEmpty()) {

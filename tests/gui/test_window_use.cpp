@@ -108,7 +108,7 @@ class TestWindowUse : public QObject {
         fs::copy(demo / "input_files", "input_files", fs::copy_options::recursive);
         fs::copy_file(demo / "ornel.png", "ornel.png");
         fs::create_directory("output_files");
-        set_pdf_opener([](const std::string&) {});
+        log_plot::set_pdf_opener([](const std::string&) {});
     }
 
     void init() {

@@ -52,6 +52,8 @@ namespace fs = std::filesystem;
 
 namespace figure_test {
 
+using namespace log_plot;
+
 using test_support::lines_of;
 using test_support::stamp_at;
 

@@ -28,6 +28,8 @@
 #include "test_support.h"
 #include "whole_file.h"
 
+using namespace log_plot;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -230,7 +232,7 @@ class Conversion : public ::testing::Test {
     void TearDown() override { set_pdf_opener(nullptr); }
 
     void settings(const std::string& text) {
-        config_ = ConfigStore();
+        config_ = config::ConfigStore();
         config_.load_text(text);
         log_plot_set_config(config_);
     }
@@ -257,7 +259,7 @@ class Conversion : public ::testing::Test {
 
     test_support::ScopedWorkDir work_{"varendo-csv"};
     const fs::path dir_ = work_.path();
-    ConfigStore config_;
+    config::ConfigStore config_;
     std::string out_;
 };
 

@@ -3,6 +3,8 @@
 // the names, the PDF's compression, and the failures.
 #include "figure_fixture.h"
 
+using namespace log_plot;
+
 namespace {
 
 using namespace figure_test;

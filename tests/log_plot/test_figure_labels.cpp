@@ -3,6 +3,8 @@
 // labels, log axes' ends, curve shades and the figure's warnings.
 #include "figure_fixture.h"
 
+using namespace log_plot;
+
 namespace {
 
 using namespace figure_test;
@@ -435,7 +437,7 @@ TEST_F(FigureTest, LegendLabelsAreTheSettingsNames) {
 // A whole plot: the reader's warnings, then the figure's, on standard error; standard output
 // holds the range lines and the two paths, byte for byte as without warnings.
 TEST_F(FigureTest, FigureWarningsFollowTheReadersAndLeaveStandardOutputAlone) {
-    static ConfigStore settings;
+    static config::ConfigStore settings;
     settings.load_text(
         "[TRACK1]\nplots = 2\nusermin = 55\nusermax = 150\n"
         "[TRACK2]\nplots = 2\nusermin = 0.2\nusermax = 2000\n");

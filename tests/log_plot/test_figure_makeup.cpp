@@ -3,6 +3,8 @@
 // axes; the pieces beneath it: axis ends and the line reduction.
 #include "figure_fixture.h"
 
+using namespace log_plot;
+
 namespace {
 
 using namespace figure_test;

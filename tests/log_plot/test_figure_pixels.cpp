@@ -3,6 +3,8 @@
 // lines, the curves at the range's ends, nothing cut at the edges.
 #include "figure_fixture.h"
 
+using namespace log_plot;
+
 namespace {
 
 using namespace figure_test;

@@ -41,6 +41,8 @@
 #include "track_warnings.h"
 #include "well_block.h"
 
+using namespace log_plot;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,8 +54,8 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // ---- settings ----------------------------------------------------------------------------
 
-ConfigStore config_of(const std::string& figure_section) {
-    ConfigStore config;
+config::ConfigStore config_of(const std::string& figure_section) {
+    config::ConfigStore config;
     config.load_text("[INPUT]\ndirectory = input_files\n" + figure_section);
     return config;
 }

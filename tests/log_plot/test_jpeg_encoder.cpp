@@ -9,6 +9,8 @@
 
 #include "jpeg_encoder.h"
 
+using namespace log_plot;
+
 namespace {
 
 // Edges, antialiased strokes and flat areas, so that every part of the encoder has work; odd

@@ -19,6 +19,8 @@
 #include "plot_job.h"
 #include "test_support.h"
 
+using namespace log_plot;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,15 +91,15 @@ std::string settings_text(const std::vector<Edit>& edits) {
     return text;
 }
 
-ConfigStore& engine_settings(const std::vector<Edit>& edits) {
-    static ConfigStore store;
-    store = ConfigStore();
+config::ConfigStore& engine_settings(const std::vector<Edit>& edits) {
+    static config::ConfigStore store;
+    store = config::ConfigStore();
     store.load_text(settings_text(edits));
     log_plot_set_config(store);
     return store;
 }
 
-PlotContext context_of(const ConfigStore& settings) {
+PlotContext context_of(const config::ConfigStore& settings) {
     PlotContext context;
     context.settings = &settings;
     return context;
@@ -143,7 +145,7 @@ TEST_F(PlotJob, InputPathAndOutputBase) {
         {"csv", "x.csv", "input_files" + sep + "x.csv", "output_files" + sep + "x.csv"},
     };
     for (const auto& c : cases) {
-        const ConfigStore& store = engine_settings({{"INPUT", "file", c.file}});
+        const config::ConfigStore& store = engine_settings({{"INPUT", "file", c.file}});
         const PlotRequest r = read_plot_request(context_of(store), c.type);
         EXPECT_EQ(r.filename, c.filename) << c.type << ' ' << c.file;
         EXPECT_EQ(r.out_file, c.out_file) << c.type << ' ' << c.file;
@@ -151,11 +153,11 @@ TEST_F(PlotJob, InputPathAndOutputBase) {
 }
 
 TEST_F(PlotJob, RequestPassesTextsUnchanged) {
-    ConfigStore& store = engine_settings({{"DEPTHS", "max", "-5"},
-                                          {"CURVES", "index", "dept"},
-                                          {"TRACK1", "chan1", "gr"},
-                                          {"TRACK2", "scale", "LOG"},
-                                          {"TRACK2", "type", "Res"}});
+    config::ConfigStore& store = engine_settings({{"DEPTHS", "max", "-5"},
+                                                  {"CURVES", "index", "dept"},
+                                                  {"TRACK1", "chan1", "gr"},
+                                                  {"TRACK2", "scale", "LOG"},
+                                                  {"TRACK2", "type", "Res"}});
     // Blanks at the ends survive in memory only: the file form drops them.
     store.set("DEPTHS", "min", " 100 ");
     store.set("TRACKS", "number", " 3");

@@ -22,6 +22,8 @@
 #include "test_support.h"
 #include "track_scales.h"
 
+using namespace log_plot;
+
 namespace {
 
 using test_support::ConsoleCapture;
@@ -55,9 +57,9 @@ las::LasLog make_log(const std::vector<Column>& columns,
 }
 
 // The engine's settings for the scan and the presets; the engine keeps a reference.
-ConfigStore& engine_settings() {
-    static ConfigStore store;
-    store = ConfigStore();
+config::ConfigStore& engine_settings() {
+    static config::ConfigStore store;
+    store = config::ConfigStore();
     store.load_text(
         "[TRACK1]\nplots = 2\nusermin = 10\nusermax = 500\n"
         "[TRACK2]\nplots = 2\nusermin = -1.5\nusermax = 1e300\n");
@@ -501,7 +503,7 @@ TEST(FirstPhase, TypePresets) {
     const std::vector<Column> columns = {{"DEPT", "M"}, {"A", ""}, {"B", ""}};
     const std::vector<std::vector<double>> rows = {{100, 1, 2}, {101, 3, 40}};
     for (const auto& c : cases) {
-        ConfigStore& store = engine_settings();
+        config::ConfigStore& store = engine_settings();
         store.set("TRACK1", "usermin", c.usermin1);
         las::LasLog log = make_log(columns, rows);
         const auto out = run_first_phase(log, 100, 101, {"DEPT", "A", "B", "", ""}, "2",
@@ -519,7 +521,7 @@ TEST(FirstPhase, TypePresets) {
 
 TEST(FirstPhase, UserLimitsAreReadMinBeforeMaxTrack1BeforeTrack2) {
     const std::vector<Column> columns = {{"DEPT", "M"}, {"A", ""}};
-    static ConfigStore store;
+    static config::ConfigStore store;
     store.load_text("[TRACK1]\nplots = 2\n[TRACK2]\nplots = 2\n");
     log_plot_set_config(store);
     const std::vector<TrackSpec> tracks = {track("A", "A", "user"), track("A", "A", "user")};
@@ -635,7 +637,7 @@ TEST(FirstPhase, WarningsForWhatTheFigureCantShow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ConfigStore& store = engine_settings();
+        config::ConfigStore& store = engine_settings();
         store.set("TRACK2", "usermin", c.usermin2);
         store.set("TRACK2", "usermax", c.usermax2);
         las::LasLog log = make_log(columns, rows);

@@ -13,7 +13,7 @@ namespace {
 // at its section's end and the file shows the order of the save (the sections' lines as they
 // were, with no empty lines between them).
 TEST(PressForm, SavesTheFormInTheFixedKeyOrder) {
-    ConfigStore config;
+    config::ConfigStore config;
     config.load_text("[INPUT]\n[OUTPUT]\n[CURVES]\n[TRACKS]\n[TRACK1]\n[TRACK2]\n[DEPTHS]\n");
     press::FormTexts texts;
     for (std::size_t i = 0; i < press::field_count; ++i) {

@@ -199,8 +199,8 @@ class TestViewer : public QObject {
             if (i >= 450000 && i < 450400) values[i] = NAN;          // a gap
         }
         const view::LineLevels levels(depth, values, {0.0, 999999.0});
-        const ReducedLine shown = levels.line({top, bottom}, rows);
-        const ReducedLine all = reduced_line(depth, values, top, bottom, rows);
+        const log_plot::ReducedLine shown = levels.line({top, bottom}, rows);
+        const log_plot::ReducedLine all = log_plot::reduced_line(depth, values, top, bottom, rows);
         QVERIFY(shown.depth.size() <= std::size_t(5 * rows + 10));
         auto row_of = [&](double d) { return int((d - top) / (bottom - top) * rows); };
         std::vector<double> low(rows + 2, INFINITY), high(rows + 2, -INFINITY);
@@ -531,11 +531,11 @@ class TestViewer : public QObject {
 
         window->canvas()->set_window({1040.0, 1080.0});
         QVERIFY(window->save_as_settings());
-        ConfigStore saved;
+        config::ConfigStore saved;
         saved.load("config.txt");
-        PlotContext context;
+        log_plot::PlotContext context;
         context.settings = &saved;
-        const PlotRequest request = read_plot_request(context, "LAS");
+        const log_plot::PlotRequest request = log_plot::read_plot_request(context, "LAS");
         QCOMPARE(request.user_depth_min, 1040.0);
         QCOMPARE(request.user_depth_max, 1080.0);
         QCOMPARE(request.track_list.at(0).chan1, std::string("NPHI"));
@@ -575,14 +575,15 @@ class TestViewer : public QObject {
         view::LogCanvas* canvas = window->canvas();
         const std::vector<view::ViewScale> res = canvas->track_scales(1);
         QVERIFY(!res.empty() && res.front().log_scale);
-        auto listed = [](const std::vector<GridLine>& lines) {
+        auto listed = [](const std::vector<log_plot::GridLine>& lines) {
             QList<QPair<double, int>> out;
-            for (const GridLine& line : lines) out.append({line.across, int(line.kind)});
+            for (const log_plot::GridLine& line : lines) out.append({line.across, int(line.kind)});
             return out;
         };
         QCOMPARE(listed(canvas->track_grid(1)),
-                 listed(track_grid_lines(res.front().left, res.front().right, true)));
-        QCOMPARE(listed(canvas->track_grid(0)), listed(track_grid_lines(0.0, 1.0, false)));
+                 listed(log_plot::track_grid_lines(res.front().left, res.front().right, true)));
+        QCOMPARE(listed(canvas->track_grid(0)),
+                 listed(log_plot::track_grid_lines(0.0, 1.0, false)));
 
         canvas->draw_now();
         const QImage image = canvas->grab().toImage();
@@ -593,13 +594,13 @@ class TestViewer : public QObject {
         struct Case {
             int track;
             double value;
-            GridLineKind kind;
+            log_plot::GridLineKind kind;
         };
-        const Case cases[] = {{1, 3.0, GridLineKind::between},
-                              {1, 500.0, GridLineKind::between},
-                              {1, 10.0, GridLineKind::decade},
-                              {1, 1000.0, GridLineKind::decade},
-                              {0, 0.1, GridLineKind::division}};
+        const Case cases[] = {{1, 3.0, log_plot::GridLineKind::between},
+                              {1, 500.0, log_plot::GridLineKind::between},
+                              {1, 10.0, log_plot::GridLineKind::decade},
+                              {1, 1000.0, log_plot::GridLineKind::decade},
+                              {0, 0.1, log_plot::GridLineKind::division}};
         QMap<int, QList<int>> greys;  // by kind
         for (const Case& c : cases) {
             const QCPAxisRect* rect = canvas->axisRect(c.track);
@@ -627,15 +628,15 @@ class TestViewer : public QObject {
                                     .arg(rows_with_line)
                                     .arg(rect->height())));
         }
-        auto typical = [&](GridLineKind kind) {
+        auto typical = [&](log_plot::GridLineKind kind) {
             QList<int> g = greys.value(int(kind));
             std::sort(g.begin(), g.end());
             return g.value(g.size() / 2);
         };
-        QVERIFY2(typical(GridLineKind::decade) < typical(GridLineKind::between),
+        QVERIFY2(typical(log_plot::GridLineKind::decade) < typical(log_plot::GridLineKind::between),
                  qPrintable(QStringLiteral("decades %1, between %2")
-                                .arg(typical(GridLineKind::decade))
-                                .arg(typical(GridLineKind::between))));
+                                .arg(typical(log_plot::GridLineKind::decade))
+                                .arg(typical(log_plot::GridLineKind::between))));
     }
 
     void the_classic_look_shares_a_tracks_scale() {

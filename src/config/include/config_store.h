@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace config {
+
 // A lookup of a missing section or key, or an assignment into a missing section.
 // name() is the missing section's or key's name.
 class ConfigMissing : public std::runtime_error {
@@ -74,3 +76,5 @@ class ConfigStore {
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace config

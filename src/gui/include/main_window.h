@@ -28,7 +28,7 @@ inline constexpr const char* INPUT_DIR = press::input_folder;
 inline constexpr const char* OUTPUT_DIR = press::output_folder;
 
 // The program's settings for the whole run. The engine is handed a reference before each job.
-extern ConfigStore config;
+extern config::ConfigStore config;
 
 // Makes `config` a new, empty store and loads "config.txt" from the working directory into it.
 // Returns false, creating no file, when there is none. Throws ConfigFileError when the file is

@@ -11,11 +11,14 @@
 #include "figure_style.h"
 #include "track_spec.h"
 
+// A formation top as the header style draws it.
+
 namespace las {
 class LasLog;
 }
 
-// A formation top as the header style draws it.
+namespace log_plot {
+
 struct LogTop {
     std::string name;
     double depth = 0.0;
@@ -44,3 +47,5 @@ struct FigureChoice {
 void write_figure_of_log(const las::LasLog& log, const FigureChoice& choice,
                          const std::string& logo_path, const std::string& jpeg_path,
                          const std::string& pdf_path);
+
+}  // namespace log_plot

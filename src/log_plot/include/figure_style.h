@@ -8,9 +8,13 @@
 #include <string>
 #include <string_view>
 
-enum class FigureStyle { classic, header };
-
+namespace config {
 class ConfigStore;
+}
+
+namespace log_plot {
+
+enum class FigureStyle { classic, header };
 
 // What the [FIGURE] section asks for.
 struct FigureSettings {
@@ -22,10 +26,12 @@ struct FigureSettings {
 // The [FIGURE] section of `config`, its style replaced by `style_override` when there is one.
 // No section, no key or an empty value: the classic style, no tops file. Throws Failure for a
 // style it doesn't know (unless overridden).
-FigureSettings figure_settings_of(const ConfigStore& config,
+FigureSettings figure_settings_of(const config::ConfigStore& config,
                                   std::optional<FigureStyle> style_override = std::nullopt);
 
 // "classic" or "header", exactly; nothing for any other text.
 std::optional<FigureStyle> parse_figure_style(std::string_view text);
 // Why `text` is refused as a style, naming it and the choices.
 std::string figure_style_refusal(std::string_view text);
+
+}  // namespace log_plot

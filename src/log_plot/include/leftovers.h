@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace log_plot {
+
 // Removes, of this user's own files and folders only (never through a link):
 // - in `input_folder` and in each time-stamped folder of `output_folder`, hidden ".part" and
 //   ".claim" files last changed more than a day before `now`: no live plot writes or holds a
@@ -18,3 +20,5 @@
 // last one; without a cache, each process takes its look. Once per process and folders at most.
 void remove_leftovers(const std::string& input_folder, const std::string& output_folder,
                       std::time_t now = std::time(nullptr));
+
+}  // namespace log_plot

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace log_plot {
+
 struct CurveHeader {
     std::string mnemonic;
     std::string unit;
@@ -24,3 +26,5 @@ std::vector<std::string> list_input_logs(const std::filesystem::path& folder);
 // twice gets ":1"). Anything else is read as a LAS file up to its data section. Empty when the
 // file can't be read or its header can't be parsed.
 std::vector<CurveHeader> list_log_curves(const std::filesystem::path& path);
+
+}  // namespace log_plot

@@ -9,6 +9,8 @@
 
 #include "output_names.h"
 
+namespace log_plot {
+
 // The files that a figure was written to.
 struct FigureFiles {
     std::string jpg;
@@ -44,3 +46,5 @@ class ClaimedFiles {
 // plot's). Anything else at a name (a folder) stays for the writing to fail on. Throws Failure
 // naming the folder when none of the next minute's can be had.
 ClaimedFiles claim_figure_files(const std::string& outfile, std::time_t now = std::time(nullptr));
+
+}  // namespace log_plot

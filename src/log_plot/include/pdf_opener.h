@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace log_plot {
+
 // What a plot does with its finished PDF, given its absolute path; throws on failure.
 using PdfOpener = std::function<void(const std::string& absolute_path)>;
 
@@ -17,3 +19,5 @@ void open_in_desktop_viewer(const std::string& absolute_path);
 void set_pdf_opener(PdfOpener opener);
 // Hands a file to the window's opener.
 void open_pdf(const std::string& absolute_path);
+
+}  // namespace log_plot

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace log_plot {
+
 namespace phase_times {
 
 // Called first thing in main. With VARENDO_PHASE_TIMES set, marks begin to count; when it holds
@@ -22,3 +24,5 @@ void mark(std::string_view phase);
 void note(std::string_view text);
 
 }  // namespace phase_times
+
+}  // namespace log_plot

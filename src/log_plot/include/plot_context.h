@@ -9,12 +9,16 @@
 #include "figure_style.h"
 #include "pdf_opener.h"
 
+namespace config {
 class ConfigStore;
+}
+
+namespace log_plot {
 
 struct PlotContext {
     // The settings the job reads, every one of them into its request before the log is read.
     // Not owned: the caller keeps them alive and unchanged while the job runs.
-    const ConfigStore* settings = nullptr;
+    const config::ConfigStore* settings = nullptr;
     // The style every plot draws, whatever the settings say; nothing to follow the settings.
     std::optional<FigureStyle> style_override;
     // A long log's file unmapped on a thread of its own beside the drawing, rather than right
@@ -24,3 +28,5 @@ struct PlotContext {
     // the desktop's viewer).
     PdfOpener open_pdf;
 };
+
+}  // namespace log_plot

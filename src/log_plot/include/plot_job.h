@@ -13,7 +13,11 @@
 #include "plot_context.h"
 #include "track_spec.h"
 
+namespace config {
 class ConfigStore;
+}
+
+namespace log_plot {
 
 // Every setting of a plot: the seven arguments of plot_log, in its order, then what the plot
 // reads besides them.
@@ -34,7 +38,7 @@ struct PlotRequest {
 // missing or unreadable, but for the track options, which fail where the plot uses them.
 PlotRequest read_plot_request(const PlotContext& context, const std::string& type);
 // The plots, usermin and usermax of TRACK1 and TRACK2 of `settings`.
-std::array<TrackOptions, 2> read_track_options(const ConfigStore& settings);
+std::array<TrackOptions, 2> read_track_options(const config::ConfigStore& settings);
 
 // Reads the LAS file, works out both tracks and draws them (figure.h) as `context` says. Returns
 // the files written; nothing when the track count isn't 2 (after its line). Throws on failure.
@@ -70,3 +74,5 @@ PlotOutcome plot_job_of_type(const PlotContext& context, const std::string& type
 // The failure's report on standard output ("Config File Error !" and the argument text, or
 // "CSV Error" and the argument list), flushed; nothing for a job that didn't fail.
 void print_report(const PlotOutcome& outcome);
+
+}  // namespace log_plot

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace log_plot {
+
 // The reduced line as two columns; a NaN value breaks the line there.
 struct ReducedLine {
     std::vector<double> depth;
@@ -16,3 +18,5 @@ struct ReducedLine {
 // cut into `rows` rows, reduced as the plot reduces its curves: at most a few points per row.
 ReducedLine reduced_line(std::span<const double> depth, std::span<const double> values,
                          double depth_lower, double depth_upper, int rows);
+
+}  // namespace log_plot

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace log_plot {
+
 enum class GridLineKind {
     division,  // a tenth of a linear track
     decade,    // a power of ten on a log track
@@ -34,3 +36,5 @@ void log_grid_values(double left, double right, std::vector<double>& decades,
 std::vector<GridLine> track_grid_lines(double left, double right, bool log_scale);
 
 GridPen grid_pen(GridLineKind kind);
+
+}  // namespace log_plot

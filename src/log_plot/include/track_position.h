@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace log_plot {
+
 // Where `value` lies across a track whose scale runs from `left` to `right`, linear or
 // logarithmic: 0 at the left edge, 1 at the right, beyond the ends outside 0 to 1 unless
 // `clamped`. Nothing at or below 0 exists on a log scale: such a value lies beyond the left end.
@@ -21,3 +23,5 @@ inline double track_position(double value, double left, double right, bool log_s
     }
     return clamped ? std::clamp(x, 0.0, 1.0) : x;
 }
+
+}  // namespace log_plot

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace log_plot {
+
 // The four settings of one track.
 struct TrackSpec {
     std::string chan1;
@@ -49,3 +51,5 @@ struct TrackScale {
     std::vector<double> decade_ticks;  // 1, 10, 100, ... below axis_max
     std::string unit;                  // unit of the track's chan1: the axis label
 };
+
+}  // namespace log_plot

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+namespace config {
 class ConfigStore;
+}
 
 namespace press {
 
@@ -75,7 +77,7 @@ using FormTexts = std::array<std::string, field_count>;
 // Sets the 26 keys from the fields' texts as saved (each already in its `saved` case). Throws
 // ConfigMissing for a section the settings lack and ConfigFileError for a text holding a line
 // break or a NUL; the keys before it are set then, the rest not.
-void save_form(ConfigStore& config, const FormTexts& saved);
+void save_form(config::ConfigStore& config, const FormTexts& saved);
 
 // What a press right after the form fill saves of the stored texts: each text shown, then saved,
 // in its field's cases. `change` does one case change (Case::kept is never asked for).
@@ -84,7 +86,7 @@ FormTexts pressed_texts(FormTexts stored,
 
 // "Incorrect Track N Scale: TEXT" for each track whose scale is neither "linear" nor "log", track
 // 1's first.
-std::vector<std::string> scale_refusals(const ConfigStore& config);
+std::vector<std::string> scale_refusals(const config::ConfigStore& config);
 
 // The input types that a press plots: "LAS" and "CSV".
 bool plotted_type(std::string_view type);

@@ -1,5 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-// The product's title: the window's, and the one each plot carries.
-#pragma once
-
-inline constexpr const char* product_title = "Varendo Version 4.0";
