@@ -21,7 +21,6 @@
 
 #include "gui_parts.h"
 #include "log_listing.h"
-#include "main_window.h"
 
 namespace gui {
 

@@ -23,7 +23,6 @@
 #include "gui_parts.h"
 #include "log_listing.h"
 #include "log_plot.h"
-#include "main_window.h"
 #include "outcome_bar.h"
 #include "output_names.h"
 #include "plot_job.h"

@@ -12,7 +12,6 @@
 #include "gui_parts.h"
 #include "log_listing.h"
 #include "log_plot.h"
-#include "main_window.h"
 #include "output_names.h"
 #include "press_form.h"
 

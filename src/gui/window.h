@@ -11,11 +11,8 @@
 #include "gui_parts.h"
 #include "press_form.h"
 
-class QComboBox;
 class QGridLayout;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace gui {
 
@@ -45,7 +42,6 @@ class MainWindow : public QWidget {
     // Enables msg_entry, replaces its text and disables it again.
     void write_message(std::string_view text);
 
-    const FormFields& fields() const { return fields_; }
     OutcomeBar* outcome_bar() const { return outcome_bar_; }
 
     // The buttons' actions.
