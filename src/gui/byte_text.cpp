@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 
 namespace gui {
 

@@ -19,9 +19,8 @@
 #include <system_error>
 #include <vector>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "log_listing.h"
-#include "main_window.h"
 
 namespace gui {
 
@@ -40,18 +39,23 @@ struct Listing {
 
 class FormCompletion : public QObject {
   public:
-    explicit FormCompletion(QObject* owner) : QObject(owner) {}
+    FormCompletion(QObject* owner, const FormFields& fields)
+        : QObject(owner),
+          type_(list_field(fields, press::input_type)),
+          input_file_(text_field(fields, press::input_file)),
+          channels_{text_field(fields, press::index_chan), text_field(fields, press::track1_chan1),
+                    text_field(fields, press::track1_chan2),
+                    text_field(fields, press::track2_chan1),
+                    text_field(fields, press::track2_chan2)} {}
 
     void attach() {
         files_ = new QStringListModel(this);
         curves_ = new QStringListModel(this);
-        complete_from(input_file_entry, files_);
-        input_file_entry->installEventFilter(this);
-        QObject::connect(input_file_entry, &QLineEdit::textChanged, this,
-                         [this] { refresh_curves(); });
-        QObject::connect(type_combo_box, &QComboBox::currentTextChanged, this,
-                         [this] { refresh_files(); });
-        for (QLineEdit* field : channel_fields()) {
+        complete_from(input_file_, files_);
+        input_file_->installEventFilter(this);
+        QObject::connect(input_file_, &QLineEdit::textChanged, this, [this] { refresh_curves(); });
+        QObject::connect(type_, &QComboBox::currentTextChanged, this, [this] { refresh_files(); });
+        for (QLineEdit* field : channels_) {
             complete_from(field, curves_);
             field->installEventFilter(this);
             QObject::connect(field, &QLineEdit::textChanged, this,
@@ -69,7 +73,7 @@ class FormCompletion : public QObject {
         if (event->type() == QEvent::FocusIn) {
             // The folder and the log may have changed since: a conversion writes a LAS file
             // beside its CSV input.
-            if (watched == input_file_entry) {
+            if (watched == input_file_) {
                 refresh_files();
             } else if (qobject_cast<QLineEdit*>(watched)) {
                 refresh_curves();
@@ -79,15 +83,10 @@ class FormCompletion : public QObject {
     }
 
   private:
-    static std::vector<QLineEdit*> all_fields() {
-        std::vector<QLineEdit*> fields = channel_fields();
-        fields.push_back(input_file_entry);
+    std::vector<QLineEdit*> all_fields() const {
+        std::vector<QLineEdit*> fields = channels_;
+        fields.push_back(input_file_);
         return fields;
-    }
-
-    static std::vector<QLineEdit*> channel_fields() {
-        return {index_chan_entry, track1_ch1_entry, track1_ch2_entry, track2_ch1_entry,
-                track2_ch2_entry};
     }
 
     void complete_from(QLineEdit* field, QStringListModel* model) {
@@ -149,7 +148,7 @@ class FormCompletion : public QObject {
     void refresh_files() {
         // The files of the chosen Type; another type (one that the form fill showed from the
         // settings) has no files to propose.
-        const QString suffix = "." + type_combo_box->currentText();
+        const QString suffix = "." + type_->currentText();
         QStringList names;
         for (const std::string& name : log_plot::list_input_logs(INPUT_DIR)) {
             const QString shown = to_q(name);
@@ -159,7 +158,7 @@ class FormCompletion : public QObject {
     }
 
     void refresh_curves() {
-        const std::string file = to_std(input_file_entry->text());
+        const std::string file = to_std(input_file_->text());
         Listing next;
         std::error_code error;
         if (!file.empty()) {
@@ -179,7 +178,7 @@ class FormCompletion : public QObject {
         QStringList names;
         for (const log_plot::CurveHeader& curve : listing_.curves) names << to_q(curve.mnemonic);
         if (names != curves_->stringList()) curves_->setStringList(names);
-        for (QLineEdit* field : channel_fields()) show_curve_of(field);
+        for (QLineEdit* field : channels_) show_curve_of(field);
     }
 
     // "ILD (OHMM): Deep induction" for a field that names ILD in any letter case.
@@ -196,6 +195,9 @@ class FormCompletion : public QObject {
         field->setToolTip(tip);
     }
 
+    QComboBox* type_;
+    QLineEdit* input_file_;
+    std::vector<QLineEdit*> channels_;  // Depth Chan and the four track channels
     QStringListModel* files_ = nullptr;
     QStringListModel* curves_ = nullptr;
     Listing listing_;
@@ -203,9 +205,8 @@ class FormCompletion : public QObject {
 
 }  // namespace
 
-void set_up_completion() {
-    if (!window || !input_file_entry) return;
-    (new FormCompletion(window))->attach();
+void set_up_completion(QObject* owner, const FormFields& fields) {
+    (new FormCompletion(owner, fields))->attach();
 }
 
 }  // namespace gui

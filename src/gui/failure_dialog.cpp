@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <utility>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "log_plot.h"
 
 namespace gui {

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 
 namespace gui {
 
@@ -27,7 +27,7 @@ bool is_number(const std::string& text) {
 
 }  // namespace
 
-std::optional<FailureWords> failure_in_words(const std::string& failure,
+std::optional<FailureWords> failure_in_words(const FormFields& fields, const std::string& failure,
                                              const std::string& input_file,
                                              const std::string& input_path) {
     std::string_view text = failure;
@@ -41,9 +41,9 @@ std::optional<FailureWords> failure_in_words(const std::string& failure,
     // A channel that isn't in the log: the job names it alone.
     {
         const std::string name(text);
-        for (QLineEdit* field : {track1_ch1_entry.data(), track1_ch2_entry.data(),
-                                 track2_ch1_entry.data(), track2_ch2_entry.data()}) {
-            if (field == nullptr || upper_case(field->text().trimmed()) != to_q(name)) continue;
+        for (const press::Field channel : press::curve_channels) {
+            QLineEdit* field = text_field(fields, channel);
+            if (upper_case(field->text().trimmed()) != to_q(name)) continue;
             return FailureWords{field_name(field) + ": " + name + " is no curve of " + input_file +
                                     "; the field proposes the log's curves as you type",
                                 field};
@@ -51,11 +51,10 @@ std::optional<FailureWords> failure_in_words(const std::string& failure,
     }
     // A depth or a user scale limit that isn't a number.
     if (text.find("not a number: ") != std::string_view::npos) {
-        for (QLineEdit* field :
-             {depths_min_entry.data(), depths_max_entry.data(), track1_scale_user_min_entry.data(),
-              track1_scale_user_max_entry.data(), track2_scale_user_min_entry.data(),
-              track2_scale_user_max_entry.data()}) {
-            if (field == nullptr) continue;
+        for (const press::Field number :
+             {press::depths_min, press::depths_max, press::track1_usermin, press::track1_usermax,
+              press::track2_usermin, press::track2_usermax}) {
+            QLineEdit* field = text_field(fields, number);
             const std::string value = trimmed(field->text());
             if (is_number(value)) continue;
             std::string sentence = field_name(field) + ": '" + value + "' is not a number";
@@ -74,7 +73,7 @@ std::optional<FailureWords> failure_in_words(const std::string& failure,
         return FailureWords{"Input File: " + input_file +
                                 " is not in the input folder; the field proposes "
                                 "the logs there as you type",
-                            input_file_entry.data()};
+                            fields[press::input_file]};
     }
     // Any other failure that names its file ("output_files/.../w.jpg: can't be written: No space
     // left on device", "input_files/w.csv: line 7: ..."): said as it is, without the report's

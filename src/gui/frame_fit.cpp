@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "main_window.h"
 
 namespace gui {

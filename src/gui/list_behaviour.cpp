@@ -13,7 +13,7 @@
 #include <QStyleOptionComboBox>
 #include <utility>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 
 namespace gui {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 
 namespace gui {
 

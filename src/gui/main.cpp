@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "log_plot.h"
 #include "main_window.h"
@@ -43,8 +44,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    config::ConfigStore settings;
     try {
-        if (!gui::read_config()) {
+        if (!gui::read_config(settings)) {
             std::cout << "\n\tThe config.txt file does not exist!\n\nPress Enter..." << std::flush;
             std::string line;
             std::getline(std::cin, line);  // an ended or closed input counts as Enter
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     QApplication app(qt_argc, qt_argv);
     app.setWindowIcon(QIcon(":/icons/varendo.png"));
     try {
-        gui::main_window();
+        gui::main_window(std::move(settings));
     } catch (const std::exception& failure) {
         std::cout << failure.what() << '\n' << std::flush;
         return 1;

@@ -22,36 +22,17 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "log_plot.h"
+#include "outcome_bar.h"
 #include "pdf_opener.h"
+#include "window.h"
 
 namespace gui {
-
-QPointer<QWidget> window;
-
-QPointer<QComboBox> type_combo_box;
-QPointer<QComboBox> track1_scale_combo_box;
-QPointer<QComboBox> track1_type_combo_box;
-QPointer<QComboBox> track2_scale_combo_box;
-QPointer<QComboBox> track2_type_combo_box;
-
-QPointer<QLineEdit> input_file_entry;
-QPointer<QLineEdit> index_chan_entry;
-QPointer<QLineEdit> track1_ch1_entry;
-QPointer<QLineEdit> track1_ch2_entry;
-QPointer<QLineEdit> track1_scale_user_min_entry;
-QPointer<QLineEdit> track1_scale_user_max_entry;
-QPointer<QLineEdit> track2_ch1_entry;
-QPointer<QLineEdit> track2_ch2_entry;
-QPointer<QLineEdit> track2_scale_user_min_entry;
-QPointer<QLineEdit> track2_scale_user_max_entry;
-QPointer<QLineEdit> depths_min_entry;
-QPointer<QLineEdit> depths_max_entry;
-QPointer<QLineEdit> msg_entry;
 
 namespace {
 
@@ -87,16 +68,16 @@ void set_text_colour(QWidget* widget, QPalette::ColorRole role, const char* colo
     widget->setPalette(palette);
 }
 
-// Widgets are placed as they are made, on the grid of the window's form.
-QGridLayout* grid = nullptr;
-
-void place(QWidget* widget, const char* name, int row, int column, int span, Qt::Alignment side) {
+// Widgets are placed as they are made, on the grid of the window's form; the order of making is
+// the order of Tab.
+void place(QGridLayout* grid, QWidget* widget, const QString& name, int row, int column, int span,
+           Qt::Alignment side) {
     widget->setObjectName(name);
     grid->addWidget(widget, row, column, 1, span, side);
 }
 
-void add_label(const char* name, const char* text, Look look, int row, int column,
-               Qt::Alignment side) {
+void add_label(QGridLayout* grid, const QString& name, const char* text, Look look, int row,
+               int column, Qt::Alignment side) {
     auto* label = new QLabel(text);
     if (look == Look::section) {
         set_text_colour(label, QPalette::WindowText, "darkblue");
@@ -104,21 +85,22 @@ void add_label(const char* name, const char* text, Look look, int row, int colum
     } else {
         set_text_colour(label, QPalette::WindowText, "black");
     }
-    place(label, name, row, column, 1, side);
+    place(grid, label, name, row, column, 1, side);
 }
 
-QLineEdit* add_field(const char* name, int chars, int row, int column, int span,
-                     Qt::Alignment side) {
+QLineEdit* add_field(QGridLayout* grid, const QString& name, int chars, int row, int column,
+                     int span, Qt::Alignment side) {
     auto* field = new QLineEdit;
     set_text_colour(field, QPalette::Text, "black");
     field->setFixedWidth(field_width(field, chars));
-    place(field, name, row, column, span, side);
+    place(grid, field, name, row, column, span, side);
     return field;
 }
 
 // A list the user can only pick from, whose shown text the program may set to any text:
 // an editable list with a read-only text, so that currentText() is always the shown text.
-QComboBox* add_list(const char* name, const QStringList& entries, int row, int column) {
+QComboBox* add_list(QGridLayout* grid, const QString& name, const QStringList& entries, int row,
+                    int column) {
     auto* list = new QComboBox;
     list->setEditable(true);
     list->lineEdit()->setReadOnly(true);
@@ -127,7 +109,7 @@ QComboBox* add_list(const char* name, const QStringList& entries, int row, int c
     give_list_its_behaviour(list);
     list->lineEdit()->setCursor(Qt::ArrowCursor);  // a click opens the list; no text to select
     list->addItems(entries);
-    place(list, name, row, column, 1, left);
+    place(grid, list, name, row, column, 1, left);
     list->setCurrentIndex(0);
     return list;
 }
@@ -148,77 +130,88 @@ class PressOnReturn : public QObject {
     }
 };
 
-void add_button(const char* name, const char* text, int row, int column, Qt::Alignment side,
-                void (*action)()) {
+template <typename Action>
+void add_button(QGridLayout* grid, const char* name, const char* text, int row, int column,
+                Qt::Alignment side, QObject* receiver, Action action) {
     auto* button = new QPushButton(text);
     button->setAutoDefault(false);
     button->installEventFilter(new PressOnReturn(button));
-    QObject::connect(button, &QPushButton::clicked, button, [action] { action(); });
-    place(button, name, row, column, 1, side);
+    QObject::connect(button, &QPushButton::clicked, receiver, action);
+    place(grid, button, name, row, column, 1, side);
 }
 
-void build_widgets() {
-    const QStringList options_type{"LAS", "CSV"};
+}  // namespace
+
+MainWindow::MainWindow(config::ConfigStore settings)
+    : config_(std::move(settings)), settings_on_file_(form_settings(config_)) {}
+
+// One track's block, four rows from `first_row`: Scale with the user scale limits beside it,
+// Type, Channel 1 and Channel 2. Its fields are the track's run of press::Field.
+void MainWindow::build_track(QGridLayout* grid, int track, int first_row) {
     const QStringList options_scale{"linear", "log"};
     const QStringList options_track_type{"res", "gamma", "auto", "user"};
+    const QString name = "track" + QString::number(track);
+    const std::size_t first =
+        press::track1_scale + (track - 1) * (press::track2_scale - press::track1_scale);
+    auto at = [first](press::Field track1_field) {
+        return first + (track1_field - press::track1_scale);
+    };
+    const int row = first_row;
 
-    add_label("type_label", "Type", Look::section, 0, 0, centre);
-    type_combo_box = add_list("type_combo_box", options_type, 0, 2);
-    add_label("input_file_label", "Input File", Look::section, 1, 0, centre);
-    input_file_entry = add_field("input_file_entry", input_file_width, 1, 2, 2, left);
-    add_label("index_chan_label", "Depth Chan", Look::section, 2, 0, centre);
-    index_chan_entry = add_field("index_chan_entry", text_width, 2, 2, 1, left);
-
-    add_label("track1_label", "Track 1", Look::section, 3, 0, centre);
-    add_label("track1_scale_label", "Scale", Look::plain, 3, 1, centre);
-    track1_scale_combo_box = add_list("track1_scale_combo_box", options_scale, 3, 2);
-    add_label("track1_scale_user_min", "user scale min", Look::plain, 3, 3, left);
-    add_label("track1_scale_user_max", "user scale max", Look::plain, 3, 4, left);
-    add_label("track1_type_label", "Type", Look::plain, 4, 1, centre);
-    track1_type_combo_box = add_list("track1_type_combo_box", options_track_type, 4, 2);
-    track1_scale_user_min_entry =
-        add_field("track1_scale_user_min_entry", text_width, 4, 3, 1, centre);
-    track1_scale_user_max_entry =
-        add_field("track1_scale_user_max_entry", text_width, 4, 4, 1, centre);
-    add_label("track1_ch1_label", "Channel 1", Look::plain, 5, 1, centre);
-    track1_ch1_entry = add_field("track1_ch1_entry", text_width, 5, 2, 1, left);
-    add_label("track1_ch2_label", "Channel 2", Look::plain, 6, 1, centre);
-    track1_ch2_entry = add_field("track1_ch2_entry", text_width, 6, 2, 1, left);
-
-    add_label("track2_label", "Track 2", Look::section, 7, 0, centre);
-    add_label("track2_scale_label", "Scale", Look::plain, 7, 1, centre);
-    track2_scale_combo_box = add_list("track2_scale_combo_box", options_scale, 7, 2);
-    add_label("track2_scale_user_min", "user scale min", Look::plain, 7, 3, left);
-    add_label("track2_scale_user_max", "user scale max", Look::plain, 7, 4, left);
-    add_label("track2_type_label", "Type", Look::plain, 8, 1, centre);
-    track2_type_combo_box = add_list("track2_type_combo_box", options_track_type, 8, 2);
-    track2_scale_user_min_entry =
-        add_field("track2_scale_user_min_entry", text_width, 8, 3, 1, centre);
-    track2_scale_user_max_entry =
-        add_field("track2_scale_user_max_entry", text_width, 8, 4, 1, centre);
-    add_label("track2_ch1_label", "Channel 1", Look::plain, 9, 1, centre);
-    track2_ch1_entry = add_field("track2_ch1_entry", text_width, 9, 2, 1, left);
-    add_label("track2_ch2_label", "Channel 2", Look::plain, 10, 1, centre);
-    track2_ch2_entry = add_field("track2_ch2_entry", text_width, 10, 2, 1, left);
-
-    add_label("depths_label", "Depths", Look::section, 11, 0, centre);
-    add_label("depths_min_label", "Min", Look::plain, 11, 1, centre);
-    depths_min_entry = add_field("depths_min_entry", text_width, 11, 2, 1, left);
-    add_label("depths_max_label", "Max", Look::plain, 12, 1, centre);
-    depths_max_entry = add_field("depths_max_entry", text_width, 12, 2, 1, left);
-
-    add_label("msg_label", "Message", Look::section, 13, 0, centre);
-    msg_entry = add_field("msg_entry", message_width, 13, 2, 2, left);
-    write_message("Config.txt loaded Ok");
-
-    add_button("plot_button", "Plot", 14, 2, centre, plot_button_clicked);
-    add_button("quit_button", "quit", 14, 4, left, quit_button_clicked);
-
-    place(logo_label(), "image_label", 15, 4, 1, right);
+    add_label(grid, name + "_label", track == 1 ? "Track 1" : "Track 2", Look::section, row, 0,
+              centre);
+    add_label(grid, name + "_scale_label", "Scale", Look::plain, row, 1, centre);
+    fields_[at(press::track1_scale)] =
+        add_list(grid, name + "_scale_combo_box", options_scale, row, 2);
+    add_label(grid, name + "_scale_user_min", "user scale min", Look::plain, row, 3, left);
+    add_label(grid, name + "_scale_user_max", "user scale max", Look::plain, row, 4, left);
+    add_label(grid, name + "_type_label", "Type", Look::plain, row + 1, 1, centre);
+    fields_[at(press::track1_type)] =
+        add_list(grid, name + "_type_combo_box", options_track_type, row + 1, 2);
+    fields_[at(press::track1_usermin)] =
+        add_field(grid, name + "_scale_user_min_entry", text_width, row + 1, 3, 1, centre);
+    fields_[at(press::track1_usermax)] =
+        add_field(grid, name + "_scale_user_max_entry", text_width, row + 1, 4, 1, centre);
+    add_label(grid, name + "_ch1_label", "Channel 1", Look::plain, row + 2, 1, centre);
+    fields_[at(press::track1_chan1)] =
+        add_field(grid, name + "_ch1_entry", text_width, row + 2, 2, 1, left);
+    add_label(grid, name + "_ch2_label", "Channel 2", Look::plain, row + 3, 1, centre);
+    fields_[at(press::track1_chan2)] =
+        add_field(grid, name + "_ch2_entry", text_width, row + 3, 2, 1, left);
 }
 
+void MainWindow::build_form(QGridLayout* grid) {
+    using namespace press;
+    add_label(grid, "type_label", "Type", Look::section, 0, 0, centre);
+    fields_[input_type] = add_list(grid, "type_combo_box", {"LAS", "CSV"}, 0, 2);
+    add_label(grid, "input_file_label", "Input File", Look::section, 1, 0, centre);
+    fields_[input_file] = add_field(grid, "input_file_entry", input_file_width, 1, 2, 2, left);
+    add_label(grid, "index_chan_label", "Depth Chan", Look::section, 2, 0, centre);
+    fields_[index_chan] = add_field(grid, "index_chan_entry", text_width, 2, 2, 1, left);
+
+    build_track(grid, 1, 3);
+    build_track(grid, 2, 7);
+
+    add_label(grid, "depths_label", "Depths", Look::section, 11, 0, centre);
+    add_label(grid, "depths_min_label", "Min", Look::plain, 11, 1, centre);
+    fields_[depths_min] = add_field(grid, "depths_min_entry", text_width, 11, 2, 1, left);
+    add_label(grid, "depths_max_label", "Max", Look::plain, 12, 1, centre);
+    fields_[depths_max] = add_field(grid, "depths_max_entry", text_width, 12, 2, 1, left);
+
+    add_label(grid, "msg_label", "Message", Look::section, 13, 0, centre);
+    msg_entry_ = add_field(grid, "msg_entry", message_width, 13, 2, 2, left);
+    write_message("Config.txt loaded Ok");
+
+    add_button(grid, "plot_button", "Plot", 14, 2, centre, this, [this] { plot_button_clicked(); });
+    add_button(grid, "quit_button", "quit", 14, 4, left, this, [this] { quit_button_clicked(); });
+
+    place(grid, logo_label(), "image_label", 15, 4, 1, right);
+}
+
+namespace {
+
 // A missing setting of the form, named with the section and key it was looked up by.
-std::string stored(const char* section, const char* key) {
+std::string stored(const config::ConfigStore& config, const char* section, const char* key) {
     try {
         return config.get(section, key);
     } catch (const config::ConfigMissing&) {
@@ -263,15 +256,15 @@ std::function<void(QAccessibleEvent*)>& announcement_hook() {
 
 }  // namespace
 
-void write_message(std::string_view text) {
-    if (!msg_entry) return;
-    msg_entry->setEnabled(true);
-    msg_entry->clear();
-    msg_entry->insert(to_q(text));
-    msg_entry->setEnabled(false);
+void MainWindow::write_message(std::string_view text) {
+    if (!msg_entry_) return;
+    msg_entry_->setEnabled(true);
+    msg_entry_->clear();
+    msg_entry_->insert(to_q(text));
+    msg_entry_->setEnabled(false);
     // Announced: the field never has the focus, and a screen reader says nothing of the text
     // changes of a field that hasn't.
-    QAccessibleValueChangeEvent change(msg_entry, msg_entry->text());
+    QAccessibleValueChangeEvent change(msg_entry_, msg_entry_->text());
     if (announcement_hook()) announcement_hook()(&change);
     QAccessible::updateAccessibility(&change);
 }
@@ -280,65 +273,42 @@ void set_announcements_for_testing(std::function<void(QAccessibleEvent*)> hook) 
     announcement_hook() = std::move(hook);
 }
 
-std::array<QWidget*, press::field_count> form_widgets() {
-    return {type_combo_box,
-            input_file_entry,
-            index_chan_entry,
-            track1_scale_combo_box,
-            track1_type_combo_box,
-            track1_ch1_entry,
-            track1_ch2_entry,
-            track1_scale_user_min_entry,
-            track1_scale_user_max_entry,
-            track2_scale_combo_box,
-            track2_type_combo_box,
-            track2_ch1_entry,
-            track2_ch2_entry,
-            track2_scale_user_min_entry,
-            track2_scale_user_max_entry,
-            depths_min_entry,
-            depths_max_entry};
-}
-
 QString widget_text(const QWidget* field) {
     if (const auto* list = qobject_cast<const QComboBox*>(field)) return list->currentText();
     return static_cast<const QLineEdit*>(field)->text();
 }
 
-void set_gui_vals() {
-    const auto widgets = form_widgets();
+void MainWindow::set_gui_vals() {
     for (std::size_t i = 0; i < press::field_count; ++i) {
         const press::FormField& f = press::form_fields[i];
-        const QString text = in_case(to_q(stored(f.section, f.key)), f.shown);
-        if (auto* list = qobject_cast<QComboBox*>(widgets[i])) {
+        const QString text = in_case(to_q(stored(config_, f.section, f.key)), f.shown);
+        if (auto* list = qobject_cast<QComboBox*>(fields_[i])) {
             show_text(list, text);
         } else {
-            show_text(static_cast<QLineEdit*>(widgets[i]), to_std(text));
+            show_text(static_cast<QLineEdit*>(fields_[i]), to_std(text));
         }
         if (i != press::track2_usermax) continue;
         // The stored texts, not the upper-cased ones shown; in memory only.
         for (std::size_t n = 0; n < press::curve_keys.size(); ++n) {
             const press::FormField& channel = press::form_fields[press::curve_channels[n]];
-            config.set("CURVES", press::curve_keys[n], stored(channel.section, channel.key));
+            config_.set("CURVES", press::curve_keys[n],
+                        stored(config_, channel.section, channel.key));
         }
     }
 }
 
-QWidget* build_main_window() {
-    delete window;  // at most one window
-    auto* built = new QWidget;
-    window = built;
-    built->setAttribute(Qt::WA_DeleteOnClose);
-    built->setWindowTitle(to_q(log_plot::log_plot_get_version()));
+void MainWindow::build() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(to_q(log_plot::log_plot_get_version()));
     const QScreen* screen = QGuiApplication::primaryScreen();
-    apply_geometry(built, geometry_text(screen->size().width(), screen->size().height()),
+    apply_geometry(this, geometry_text(screen->size().width(), screen->size().height()),
                    screen->availableGeometry());
 
     // The form keeps its natural size in the window's top-left corner. With the default fonts
     // it may be wider than the 700 px window; a scroll area then keeps all of it reachable
     // instead of the window growing or the widgets being squeezed over each other.
     auto* form = new QWidget;
-    grid = new QGridLayout(form);
+    auto* grid = new QGridLayout(form);
     // Half the spacing on each side of a widget, the other half from its neighbour.
     grid->setContentsMargins(cell_margin, cell_margin, cell_margin, cell_margin);
     grid->setHorizontalSpacing(2 * cell_margin);
@@ -348,42 +318,49 @@ QWidget* build_main_window() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scroll->setWidget(form);
-    auto* whole = new QVBoxLayout(built);
+    auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(scroll);
-    try {
-        build_widgets();
-        build_outcome_bar(whole);
-        name_the_fields(form);
-        set_gui_vals();
-        set_up_completion();
-    } catch (...) {
-        grid = nullptr;
-        delete built;
-        throw;
-    }
-    grid = nullptr;
+    build_form(grid);
+    outcome_bar_ = new OutcomeBar(this);
+    whole->addWidget(outcome_bar_);
+    name_the_fields(form, fields_, msg_entry_);
+    set_gui_vals();
+    set_up_completion(this, fields_);
     form->adjustSize();
-    type_combo_box->setFocus();  // the form's first field, once the window is shown
-    return built;
+    fields_[press::input_type]->setFocus();  // the form's first field, once the window is shown
+}
+
+MainWindow* the_window() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = dynamic_cast<MainWindow*>(widget)) return window;
+    }
+    return nullptr;
+}
+
+QWidget* build_main_window(config::ConfigStore settings) {
+    delete the_window();  // at most one window
+    auto built = std::make_unique<MainWindow>(std::move(settings));
+    built->build();  // a throw deletes the window half built
+    return built.release();
 }
 
 QWidget* current_window() {
-    return window;
+    return the_window();
 }
 
-void main_window() {
+void main_window(config::ConfigStore settings) {
     // The plots' PDFs go to the desktop's viewer through the window, which hears of its failure.
     log_plot::set_pdf_opener(open_in_viewer);
-    QWidget* built = build_main_window();
+    QWidget* built = build_main_window(std::move(settings));
     keep_frame_on_screen(built);
     built->show();
     QApplication::exec();
-    delete window;  // quit and close delete it already; this covers an ended loop
+    delete the_window();  // quit and close delete it already; this covers an ended loop
 }
 
-void quit_button_clicked() {
-    if (window) window->close();
+void MainWindow::quit_button_clicked() {
+    close();
 }
 
 }  // namespace gui

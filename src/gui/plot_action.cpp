@@ -20,17 +20,16 @@
 
 #include "failure_dialog.h"
 #include "file_change_dialog.h"
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "log_listing.h"
 #include "log_plot.h"
-#include "main_window.h"
+#include "outcome_bar.h"
 #include "output_names.h"
 #include "plot_job.h"
 #include "press_form.h"
+#include "window.h"
 
 namespace gui {
-
-namespace {
 
 // Passes everything written to std::cout on unchanged and keeps a copy, so that the failure
 // dialog can show what the console shows without anyone parsing it back.
@@ -62,41 +61,15 @@ class ConsoleCopy : public std::streambuf {
     std::string copy_;
 };
 
+namespace {
+
 // The press's console lines in the dialog, without the empty lines around them, under a
 // sentence that names the file concerned.
-void show_failure(const std::string& sentence, const ConsoleCopy& console) {
+void show_failure(OutcomeBar& bar, const std::string& sentence, const ConsoleCopy& console) {
     std::string_view lines = console.text();
     while (lines.starts_with('\n')) lines.remove_prefix(1);
     while (lines.ends_with('\n')) lines.remove_suffix(1);
-    tell_failure(to_q(sentence), to_q(lines));
-}
-
-// The form's text of each field as the press saves it, in the field's `saved` case.
-press::FormTexts form_texts() {
-    press::FormTexts texts;
-    const auto& widgets = form_widgets();
-    for (std::size_t i = 0; i < press::field_count; ++i) {
-        const QString text = widget_text(widgets[i]);
-        switch (press::form_fields[i].saved) {
-            case press::Case::kept:
-                texts[i] = to_std(text);
-                break;
-            case press::Case::upper:
-                texts[i] = to_std(upper_case(text));
-                break;
-            case press::Case::lower:
-                texts[i] = to_std(lower_case(text));
-                break;
-        }
-    }
-    return texts;
-}
-
-// Both checks run; a second failure's message replaces the first's.
-bool scales_valid() {
-    const std::vector<std::string> refusals = press::scale_refusals(config);
-    for (const std::string& refusal : refusals) write_message(refusal);
-    return refusals.empty();
+    bar.tell_failure(to_q(sentence), to_q(lines));
 }
 
 // The user's input anywhere in the program, dropped while it lives. The job runs on the loop's
@@ -163,7 +136,7 @@ struct JobResult {
     std::string failure;
 };
 
-JobResult run_job(const std::string& type) {
+JobResult run_job(const std::string& type, const config::ConfigStore& config, OutcomeBar& bar) {
     namespace fs = std::filesystem;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int result = 0;
@@ -172,20 +145,20 @@ JobResult run_job(const std::string& type) {
     {
         const InputBlock block;
         const ConsoleCopy warnings(std::cerr);
-        forget_opened_pdf();
+        bar.forget_opened_pdf();
         try {
             const log_plot::PlotOutcome outcome = log_plot::window_job(type);
             result = outcome.failed == log_plot::PlotOutcome::Failed::no ? 0 : 1;
             job.failure = outcome.failure;
             if (result == 0) {
                 end = JobEnd::plotted;
-                tell_plotted(std::string(without_end_blanks(config.get("INPUT", "file"))),
-                             outcome.files.pdf, warnings.text());
-            } else if (!last_opened_pdf().empty() && fs::exists(last_opened_pdf())) {
+                bar.tell_plotted(std::string(without_end_blanks(config.get("INPUT", "file"))),
+                                 outcome.files.pdf, warnings.text());
+            } else if (!bar.last_opened_pdf().empty() && fs::exists(bar.last_opened_pdf())) {
                 end = JobEnd::not_opened;
-                tell_opener_failure(last_opened_pdf(), "no PDF viewer could be started");
+                bar.tell_opener_failure(bar.last_opened_pdf(), "no PDF viewer could be started");
             } else {
-                clear_outcome();
+                bar.clear_outcome();
             }
         } catch (const std::exception& failure) {
             // The job entries catch their own failures; this only keeps one that escapes them from
@@ -207,28 +180,57 @@ QString described(const std::optional<std::string>& value) {
     return value ? "\"" + to_q(*value) + "\"" : QString("missing");
 }
 
+}  // namespace
+
+// The form's text of each field as the press saves it, in the field's `saved` case.
+press::FormTexts MainWindow::form_texts() const {
+    press::FormTexts texts;
+    for (std::size_t i = 0; i < press::field_count; ++i) {
+        const QString text = widget_text(fields_[i]);
+        switch (press::form_fields[i].saved) {
+            case press::Case::kept:
+                texts[i] = to_std(text);
+                break;
+            case press::Case::upper:
+                texts[i] = to_std(upper_case(text));
+                break;
+            case press::Case::lower:
+                texts[i] = to_std(lower_case(text));
+                break;
+        }
+    }
+    return texts;
+}
+
+// Both checks run; a second failure's message replaces the first's.
+bool MainWindow::scales_valid() {
+    const std::vector<std::string> refusals = press::scale_refusals(config_);
+    for (const std::string& refusal : refusals) write_message(refusal);
+    return refusals.empty();
+}
+
 // The form shows config.txt as it is now. A file that lacks one of the form's settings can't
 // fill it: the form keeps its values then, and a dialog names the setting.
-void take_the_file(config::ConfigStore on_disk) {
+void MainWindow::take_the_file(config::ConfigStore on_disk) {
     for (const press::FormField& f : press::form_fields) {
         if (on_disk.has_key(f.section, f.key)) continue;
         open_failure_dialog(
-            window, to_q(std::string("config.txt has no key '") + f.key + "' in a section [" +
-                         f.section + "]: the form keeps its values."));
+            this, to_q(std::string("config.txt has no key '") + f.key + "' in a section [" +
+                       f.section + "]: the form keeps its values."));
         return;
     }
-    config = std::move(on_disk);
-    settings_on_file = form_settings(config);
+    config_ = std::move(on_disk);
+    settings_on_file_ = form_settings(config_);
     set_gui_vals();
     write_message("Config.txt reloaded: nothing was plotted");
 }
 
-// Makes `config` what config.txt holds now, so that the save keeps what the user changed in the
+// Makes the store what config.txt holds now, so that the save keeps what the user changed in the
 // file by hand while the window was open (a [FIGURE] section, keys the window doesn't show). When
 // the file changed a setting that the form shows, the user says which values count: the file's
 // go into the form and the press stops there, or the window's are saved over them. Returns
 // whether the press goes on.
-bool follow_the_file() {
+bool MainWindow::follow_the_file() {
     config::ConfigStore on_disk;
     try {
         on_disk = config_on_disk();
@@ -239,12 +241,11 @@ bool follow_the_file() {
         return true;
     }
     const FormSettings now = form_settings(on_disk);
-    const auto widgets = form_widgets();
     QString changes;
     for (std::size_t i = 0; i < press::field_count; ++i) {
-        if (now[i] == settings_on_file[i]) continue;
-        changes += widgets[i]->accessibleName() + ": " + described(now[i]) + " in the file, " +
-                   described(settings_on_file[i]) + " before\n";
+        if (now[i] == settings_on_file_[i]) continue;
+        changes += fields_[i]->accessibleName() + ": " + described(now[i]) + " in the file, " +
+                   described(settings_on_file_[i]) + " before\n";
     }
     if (!changes.isEmpty()) {
         const QString question =
@@ -253,62 +254,61 @@ bool follow_the_file() {
             changes +
             "\nTake the file's values into the form (nothing is saved or plotted), or keep the "
             "window's values and save them over the file's?";
-        switch (ask_about_file_change(window, question)) {
+        switch (ask_about_file_change(this, question)) {
             case FileChoice::take_file:
                 take_the_file(std::move(on_disk));
                 return false;
             case FileChoice::cancel:
                 return false;
             case FileChoice::keep_window:
-                settings_on_file = now;  // seen and answered: not asked again
+                settings_on_file_ = now;  // seen and answered: not asked again
                 break;
         }
     }
-    config = std::move(on_disk);
+    config_ = std::move(on_disk);
     return true;
 }
-
-}  // namespace
-
-void plot_button_clicked() {
-    if (!msg_entry) return;  // no window
-    if (!follow_the_file()) return;
-    clear_outcome();
-    ConsoleCopy console;
+// The form copied into the store. Nothing is saved when the copy fails.
+bool MainWindow::form_copied(const ConsoleCopy& console) {
     const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
-        press::save_form(config, form_texts());
+        press::save_form(config_, form_texts());
+        return true;
     } catch (const config::ConfigMissing& missing) {
         // OUTPUT or TRACKS, or a section of the form's that the file lost by hand and the user
         // chose to keep the window's values for.
         console_line("config.txt has no section [" + missing.name() +
                      "]: the settings were not saved and nothing was plotted.");
-        show_failure(not_saved, console);
-        return;
     } catch (const config::ConfigFileError& refused) {
         // A field holds a line break or a NUL: the copy stops at it, nothing is saved.
         console_line(std::string(refused.what()) +
                      ": the settings were not saved and nothing was plotted.");
-        show_failure(not_saved, console);
-        return;
     }
-    if (!scales_valid()) return;
-    // The message field shows the last refusal, the dialog all of them.
-    const std::vector<std::string> refusals = plain_refusals();
-    if (!refusals.empty()) {
-        std::string lines;
-        for (const std::string& refusal : refusals) {
-            write_message(refusal);
-            lines += (lines.empty() ? "" : "\n") + refusal;
-        }
-        tell_failure(to_q(not_saved), to_q(lines));
-        return;
-    }
-    write_message("All inputs are valid");
-    msg_entry->repaint();  // the job may take a while before the loop paints again
+    show_failure(*outcome_bar_, not_saved, console);
+    return false;
+}
 
+// The scales, then the window's own checks. The message field shows the last refusal, the
+// dialog all of them.
+bool MainWindow::checks_passed() {
+    if (!scales_valid()) return false;
+    const std::vector<std::string> refusals = plain_refusals(config_);
+    if (refusals.empty()) return true;
+    std::string lines;
+    for (const std::string& refusal : refusals) {
+        write_message(refusal);
+        lines += (lines.empty() ? "" : "\n") + refusal;
+    }
+    outcome_bar_->tell_failure("config.txt was not saved and nothing was plotted.", to_q(lines));
+    return false;
+}
+
+// Saves config.txt; a failed save is told and stops the press.
+bool MainWindow::saved(const ConsoleCopy& console) {
+    const std::string not_saved = "config.txt was not saved and nothing was plotted.";
     try {
         write_config();
+        return true;
     } catch (const config::ConfigFileError& failure) {
         // The save writes beside the file and renames, so the old config.txt is still whole;
         // only a save in place (a folder where no file can be made, a hard link) may have
@@ -317,44 +317,57 @@ void plot_button_clicked() {
                      (failure.file_changed() ? "; config.txt may be incomplete"
                                              : "; the previous config.txt is kept") +
                      " and nothing was plotted.");
-        show_failure(failure.file_changed()
+        show_failure(*outcome_bar_,
+                     failure.file_changed()
                          ? "config.txt may be incomplete and nothing was plotted."
                          : not_saved,
                      console);
-        return;
     } catch (const std::exception& failure) {
         console_line(std::string(failure.what()) +
                      "; the previous config.txt is kept and nothing was plotted.");
-        show_failure(not_saved, console);
-        return;
+        show_failure(*outcome_bar_, not_saved, console);
     }
-    log_plot::log_plot_set_config(config);
+    return false;
+}
 
-    const std::string type = config.get("INPUT", "type");
-    if (press::plotted_type(type)) {
-        const JobResult job = run_job(type);
-        if (job.end == JobEnd::failed) {
-            const std::string file(without_end_blanks(config.get("INPUT", "file")));
-            const auto words = failure_in_words(job.failure, file, input_path());
-            // The field that caused it takes the focus, and keeps it once the dialog is closed:
-            // set after the click that pressed Plot has been handled whole.
-            if (words && words->field) {
-                QTimer::singleShot(0, words->field, [field = QPointer<QWidget>(words->field)] {
-                    if (!field) return;
-                    field->setFocus(Qt::OtherFocusReason);
-                    if (auto* line = qobject_cast<QLineEdit*>(field.data())) line->selectAll();
-                });
-            }
-            show_failure((words ? words->sentence + "\n" : std::string()) + input_path() +
-                             " could not be plotted.",
-                         console);
-        }
-    } else {
+// Runs the job of the saved Type; a failure names its field, which takes the focus.
+void MainWindow::run_and_tell(const ConsoleCopy& console) {
+    const std::string type = config_.get("INPUT", "type");
+    if (!press::plotted_type(type)) {
         console_line("");
         console_line(press::type_refusal(type));
         console_line("");
-        show_failure(input_path() + " was not plotted.", console);
+        show_failure(*outcome_bar_, input_path(config_) + " was not plotted.", console);
+        return;
     }
+    const JobResult job = run_job(type, config_, *outcome_bar_);
+    if (job.end != JobEnd::failed) return;
+    const std::string file(without_end_blanks(config_.get("INPUT", "file")));
+    const auto words = failure_in_words(fields_, job.failure, file, input_path(config_));
+    // The field that caused it takes the focus, and keeps it once the dialog is closed: set
+    // after the click that pressed Plot has been handled whole (not at all once it is gone).
+    if (words && words->field) {
+        QTimer::singleShot(0, words->field, [field = words->field] {
+            field->setFocus(Qt::OtherFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
+        });
+    }
+    show_failure(*outcome_bar_,
+                 (words ? words->sentence + "\n" : std::string()) + input_path(config_) +
+                     " could not be plotted.",
+                 console);
+}
+
+void MainWindow::plot_button_clicked() {
+    if (!follow_the_file()) return;
+    outcome_bar_->clear_outcome();
+    ConsoleCopy console;
+    if (!form_copied(console) || !checks_passed()) return;
+    write_message("All inputs are valid");
+    msg_entry_->repaint();  // the job may take a while before the loop paints again
+    if (!saved(console)) return;
+    log_plot::log_plot_set_config(config_);
+    run_and_tell(console);
 }
 
 }  // namespace gui

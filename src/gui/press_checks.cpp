@@ -9,18 +9,17 @@
 #include <system_error>
 #include <vector>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "log_listing.h"
 #include "log_plot.h"
-#include "main_window.h"
 #include "output_names.h"
 #include "press_form.h"
 
 namespace gui {
 
 // The input log as the job names it (for a CSV input, the CSV file).
-std::string input_path() {
-    return path_text(INPUT_DIR, config.get("INPUT", "file"));
+std::string input_path(const config::ConfigStore& settings) {
+    return path_text(INPUT_DIR, settings.get("INPUT", "file"));
 }
 
 std::string_view without_end_blanks(std::string_view text) {
@@ -72,10 +71,12 @@ bool ends_with_any_case(std::string_view text, std::string_view end) {
 // The refusal of a Depth Chan that names no curve of the log (the job would plot against the
 // log's first curve whatever it names); nothing when it names one, or the log can't be listed.
 // An "MD" stands for the "DEPT" that a CSV log's MD column becomes.
-std::optional<std::string> depth_channel_refusal(const std::string& file) {
+std::optional<std::string> depth_channel_refusal(const config::ConfigStore& settings,
+                                                 const std::string& file) {
     const press::FormField& field = press::form_fields[press::index_chan];
-    const std::string name(without_end_blanks(config.get(field.section, field.key)));
-    const std::vector<log_plot::CurveHeader> curves = log_plot::list_log_curves(input_path());
+    const std::string name(without_end_blanks(settings.get(field.section, field.key)));
+    const std::vector<log_plot::CurveHeader> curves =
+        log_plot::list_log_curves(input_path(settings));
     if (curves.empty()) return std::nullopt;
     const QString wanted = to_q(name);
     for (const log_plot::CurveHeader& curve : curves) {
@@ -97,18 +98,18 @@ std::optional<std::string> depth_channel_refusal(const std::string& file) {
 // Settings that the job would take but plot wrongly or fail on later: depths that would draw the
 // log upside down, an input file whose name says the other Type, a Depth Chan that isn't in the
 // log. Each refusal names the field.
-std::vector<std::string> plain_refusals() {
+std::vector<std::string> plain_refusals(const config::ConfigStore& settings) {
     std::vector<std::string> refusals;
-    const std::string type = config.get("INPUT", "type");
-    const std::string file(without_end_blanks(config.get("INPUT", "file")));
+    const std::string type = settings.get("INPUT", "type");
+    const std::string file(without_end_blanks(settings.get("INPUT", "file")));
     if (type == "CSV" && ends_with_any_case(file, ".las")) {
         refusals.push_back("Input File " + file + " is a LAS log: choose Type LAS");
     } else if (type == "LAS" && ends_with_any_case(file, ".csv")) {
         refusals.push_back("Input File " + file + " is a CSV log: choose Type CSV");
     }
     const bool type_refused = !refusals.empty();
-    const std::string min(without_end_blanks(config.get("DEPTHS", "min")));
-    const std::string max(without_end_blanks(config.get("DEPTHS", "max")));
+    const std::string min(without_end_blanks(settings.get("DEPTHS", "min")));
+    const std::string max(without_end_blanks(settings.get("DEPTHS", "max")));
     const std::optional<double> top = decimal_number(min), bottom = decimal_number(max);
     if (top && bottom && *top > *bottom) {
         refusals.push_back("Depths: Min " + min + " is above Max " + max +
@@ -116,7 +117,8 @@ std::vector<std::string> plain_refusals() {
     }
     // With the wrong Type the log isn't read as the job would read it: that refusal comes first.
     if (!type_refused) {
-        if (auto refusal = depth_channel_refusal(file)) refusals.push_back(std::move(*refusal));
+        if (auto refusal = depth_channel_refusal(settings, file))
+            refusals.push_back(std::move(*refusal));
     }
     return refusals;
 }

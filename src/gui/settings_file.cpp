@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program's one store of settings and its file, config.txt in the working directory.
+// The settings' file, config.txt in the working directory, and the window's reads and saves of it.
 #include <filesystem>
 #include <iostream>
 
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "main_window.h"
+#include "window.h"
 
 namespace gui {
 
 namespace {
 const std::filesystem::path config_file = "config.txt";
 }
-
-config::ConfigStore config;
-FormSettings settings_on_file;
 
 namespace {
 
@@ -39,15 +37,20 @@ FormSettings form_settings(const config::ConfigStore& store) {
     return settings;
 }
 
-bool read_config() {
-    config = config::ConfigStore{};
+bool read_config(config::ConfigStore& store) {
+    store = config::ConfigStore{};
     std::error_code error;
     // A config.txt that exists but can't be read (a folder, no permission) counts as present:
     // load() then says what is wrong with it instead of the report of a missing file.
     if (!std::filesystem::exists(config_file, error)) return false;
-    load_config_file(config);
-    settings_on_file = form_settings(config);
+    load_config_file(store);
     return true;
+}
+
+bool MainWindow::read_settings() {
+    const bool found = read_config(config_);
+    settings_on_file_ = form_settings(config_);
+    return found;
 }
 
 config::ConfigStore config_on_disk() {
@@ -60,16 +63,16 @@ config::ConfigStore config_on_disk() {
     return store;
 }
 
-void write_config() {
-    config.save(config_file);
+void MainWindow::write_config() {
+    config_.save(config_file);
     // The settings as the next read of the file gives them: the file drops the blanks at the
     // ends of a value, which the store keeps as typed.
     try {
         config::ConfigStore saved;
-        saved.load_text(config.to_text());
-        settings_on_file = form_settings(saved);
+        saved.load_text(config_.to_text());
+        settings_on_file_ = form_settings(saved);
     } catch (const std::exception&) {
-        settings_on_file = form_settings(config);
+        settings_on_file_ = form_settings(config_);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atomic_file.h"
@@ -27,6 +28,7 @@
 #include "pdf_opener.h"
 #include "test_support.h"
 #include "whole_file.h"
+#include "window.h"
 
 namespace fs = std::filesystem;
 
@@ -93,8 +95,9 @@ class Faults : public testing::Test {
     }
 
     static QWidget* start_window() {
-        EXPECT_TRUE(gui::read_config());
-        QWidget* window = gui::build_main_window();
+        config::ConfigStore settings;
+        EXPECT_TRUE(gui::read_config(settings));
+        QWidget* window = gui::build_main_window(std::move(settings));
         window->show();
         return window;
     }
@@ -151,7 +154,7 @@ class Faults : public testing::Test {
         const std::string saved_config = read_file("config.txt");
 
         fault.arrange();
-        log_plot::log_plot_set_config(gui::config);
+        log_plot::log_plot_set_config(gui::the_window()->settings());
         int result = -1;
         std::string console;
         {

@@ -24,10 +24,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
-#include "gui_state.h"
+#include "config_store.h"
+#include "gui_parts.h"
 #include "main_window.h"
 #include "test_support.h"
+#include "window.h"
 
 namespace {
 
@@ -116,8 +119,9 @@ class TestMainWindow : public QObject {
 
     void start(const std::string& config_text) {
         write_file("config.txt", config_text);
-        QVERIFY(gui::read_config());
-        gui::build_main_window();
+        config::ConfigStore settings;
+        QVERIFY(gui::read_config(settings));
+        gui::build_main_window(std::move(settings));
         QVERIFY(gui::current_window());
     }
 
@@ -698,7 +702,7 @@ class TestMainWindow : public QObject {
         start(form_config);
         const std::vector<std::pair<std::string, std::string>> curves{
             {"index", "dept"}, {"c1", "gr"}, {"c2", "Sp"}, {"c3", "ild"}, {"c4", "ILM"}};
-        QVERIFY(gui::config.keys("CURVES") == curves);
+        QVERIFY(gui::the_window()->settings().keys("CURVES") == curves);
         QCOMPARE(read_file("config.txt"), std::string(form_config));
     }
 
@@ -710,7 +714,7 @@ class TestMainWindow : public QObject {
         QTest::keyClicks(message, "typed");
         QCOMPARE(message->text(), QString("Config.txt loaded Ok"));
 
-        gui::write_message("Incorrect Track 1 Scale: semilog");
+        gui::the_window()->write_message("Incorrect Track 1 Scale: semilog");
         QCOMPARE(message->text(), QString("Incorrect Track 1 Scale: semilog"));
         QVERIFY(!message->isEnabled());
     }
@@ -728,7 +732,8 @@ class TestMainWindow : public QObject {
     }
 
     void read_config_without_file() {
-        QVERIFY(!gui::read_config());
+        config::ConfigStore settings;
+        QVERIFY(!gui::read_config(settings));
         QVERIFY(!QFile::exists("config.txt"));
     }
 
@@ -764,9 +769,10 @@ class TestMainWindow : public QObject {
         } else if (!logo.isEmpty()) {
             write_file("ornel.png", logo.toStdString());
         }
-        QVERIFY(gui::read_config());
+        config::ConfigStore settings;
+        QVERIFY(gui::read_config(settings));
         try {
-            gui::build_main_window();
+            gui::build_main_window(std::move(settings));
             QFAIL("the start went on");
         } catch (const std::runtime_error& failure) {
             QVERIFY2(QString(failure.what()).startsWith(message), failure.what());
@@ -784,7 +790,8 @@ class TestMainWindow : public QObject {
     void quit() {
         QFETCH(bool, by_button);
         write_file("config.txt", form_config);
-        QVERIFY(gui::read_config());
+        config::ConfigStore settings;
+        QVERIFY(gui::read_config(settings));
         QTimer::singleShot(0, [by_button] {
             QWidget* window = gui::current_window();
             if (!window) return;
@@ -794,7 +801,7 @@ class TestMainWindow : public QObject {
                 window->close();
             }
         });
-        gui::main_window();  // returns once the window is gone
+        gui::main_window(std::move(settings));  // returns once the window is gone
         QCOMPARE(gui::current_window(), nullptr);
         QCOMPARE(read_file("config.txt"), std::string(form_config));
     }

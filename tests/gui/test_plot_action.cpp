@@ -33,6 +33,7 @@
 #include "main_window.h"
 #include "pdf_opener.h"
 #include "test_support.h"
+#include "window.h"
 
 namespace fs = std::filesystem;
 
@@ -192,8 +193,9 @@ class TestPlotAction : public QObject {
 
     void start(const std::string& config_text) {
         write_file("config.txt", config_text);
-        QVERIFY(gui::read_config());
-        gui::build_main_window()->show();
+        config::ConfigStore settings;
+        QVERIFY(gui::read_config(settings));
+        gui::build_main_window(std::move(settings))->show();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
 
@@ -331,7 +333,7 @@ class TestPlotAction : public QObject {
         QVERIFY(saved_keys("EXTRA") == (Keys{{"note", "edited"}}));
         QCOMPARE(saved_keys("TRACK1")[3], (std::pair<std::string, std::string>{"chan1", "RT"}));
         // The job got the file's [FIGURE] too.
-        QCOMPARE(gui::config.get("FIGURE", "style"), std::string("header"));
+        QCOMPARE(gui::the_window()->settings().get("FIGURE", "style"), std::string("header"));
 
         // Saved, so the next press follows this file and asks nothing either.
         click_plot();
@@ -443,8 +445,8 @@ class TestPlotAction : public QObject {
         type_into("input_file_entry", " my well.las ");
         type_into("depths_min_entry", " 1100");
         click_plot();
-        QCOMPARE(gui::config.get("INPUT", "file"), std::string(" my well.las "));
-        QCOMPARE(gui::config.get("DEPTHS", "min"), std::string(" 1100"));
+        QCOMPARE(gui::the_window()->settings().get("INPUT", "file"), std::string(" my well.las "));
+        QCOMPARE(gui::the_window()->settings().get("DEPTHS", "min"), std::string(" 1100"));
     }
 
     void scale_checks_data() {
@@ -480,8 +482,10 @@ class TestPlotAction : public QObject {
         QCOMPARE(console.empty(), !valid);
         QCOMPARE(dialogs.size(), std::size_t{valid ? 1u : 0u});  // XYZ: not implemented
         // The store holds the copy either way.
-        QCOMPARE(QString::fromStdString(gui::config.get("TRACK1", "scale")), track1.toLower());
-        QCOMPARE(QString::fromStdString(gui::config.get("TRACKS", "number")), QString("2"));
+        QCOMPARE(QString::fromStdString(gui::the_window()->settings().get("TRACK1", "scale")),
+                 track1.toLower());
+        QCOMPARE(QString::fromStdString(gui::the_window()->settings().get("TRACKS", "number")),
+                 QString("2"));
     }
 
     // Settings that the job would take but plot wrongly: refused in the message field and a

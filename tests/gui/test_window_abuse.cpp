@@ -17,12 +17,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config_store.h"
 #include "main_window.h"
 #include "pdf_opener.h"
 #include "test_support.h"
+#include "window.h"
 
 namespace fs = std::filesystem;
 
@@ -213,8 +215,9 @@ class TestWindowAbuse : public QObject {
         QVERIFY(QDir::setCurrent(QString::fromStdString(work.string())));
         log_plot::set_pdf_opener([this](const std::string&) { ++opened; });
 
-        QVERIFY(gui::read_config());
-        gui::build_main_window()->show();
+        config::ConfigStore settings;
+        QVERIFY(gui::read_config(settings));
+        gui::build_main_window(std::move(settings))->show();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
 
@@ -255,9 +258,10 @@ class TestWindowAbuse : public QObject {
 
         // The demo's settings in the file, the store and the form.
         std::ofstream(work / "config.txt", std::ios::binary | std::ios::trunc) << demo_config;
-        QVERIFY(gui::read_config());
-        gui::set_gui_vals();
-        gui::write_message("");
+        gui::MainWindow* shown = gui::the_window();
+        QVERIFY(shown->read_settings());
+        shown->set_gui_vals();
+        shown->write_message("");
         config::ConfigStore before;
         before.load_text(demo_config);
         Values changed;
@@ -332,8 +336,8 @@ class TestWindowAbuse : public QObject {
         QFETCH(QString, file);
         QFETCH(QString, folder);
         std::ofstream(work / "config.txt", std::ios::binary | std::ios::trunc) << demo_config;
-        QVERIFY(gui::read_config());
-        gui::set_gui_vals();
+        QVERIFY(gui::the_window()->read_settings());
+        gui::the_window()->set_gui_vals();
         set_shown("input_file_entry", file);
         const std::set<std::string> before = names_in(folder.toStdString());
         const int opened_before = opened;

@@ -24,11 +24,13 @@
 #include <QtTest>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "config_store.h"
 #include "failure_dialog.h"
 #include "file_change_dialog.h"
-#include "gui_state.h"
+#include "gui_parts.h"
 #include "main_window.h"
 #include "pdf_opener.h"
 #include "test_support.h"
@@ -93,8 +95,9 @@ class TestWindowUse : public QObject {
     std::vector<Shown> dialogs;
 
     void start() {
-        QVERIFY(gui::read_config());
-        gui::build_main_window()->show();
+        config::ConfigStore settings;
+        QVERIFY(gui::read_config(settings));
+        gui::build_main_window(std::move(settings))->show();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));

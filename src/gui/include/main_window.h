@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The settings window: the program's one store of settings, the window built from it, and the
-// actions of its two buttons. Every widget's objectName is its name in the code (msg_entry, ...),
-// so tests reach the widgets with findChild on the window.
+// The settings window: config.txt read into a store of settings, and the window built around
+// that store. Every widget's objectName is its name in the code (msg_entry, ...), so tests reach
+// the widgets with findChild on the window.
 #pragma once
 
 #include <QMargins>
@@ -9,10 +9,8 @@
 #include <QRect>
 #include <QSize>
 #include <string>
-#include <string_view>
 
 #include "config_store.h"
-#include "output_names.h"
 
 class QPoint;
 class QRect;
@@ -21,38 +19,22 @@ class QWidget;
 
 namespace gui {
 
-inline constexpr int text_width = 25;        // characters of the ordinary text fields
-inline constexpr int message_width = 50;     // characters of msg_entry
-inline constexpr int input_file_width = 50;  // characters of input_file_entry
-inline constexpr const char* INPUT_DIR = press::input_folder;
-inline constexpr const char* OUTPUT_DIR = press::output_folder;
-
-// The program's settings for the whole run. The engine is handed a reference before each job.
-extern config::ConfigStore config;
-
-// Makes `config` a new, empty store and loads "config.txt" from the working directory into it.
+// Makes `store` a new, empty store and loads "config.txt" from the working directory into it.
 // Returns false, creating no file, when there is none. Throws ConfigFileError when the file is
 // there but can't be read or parsed.
-bool read_config();
-// Saves `config` over "config.txt" (a temporary file renamed over the old one, so a failed save
-// leaves it whole; see ConfigStore::save for links, read-only files and read-only folders).
-// Throws ConfigFileError; reports nothing itself.
-void write_config();
+bool read_config(config::ConfigStore& store);
 
-// Builds the window, fills the form and runs the event loop until the window is destroyed.
-// A QApplication must exist. Throws std::runtime_error (one line naming the file and what is
-// wrong) when the logo or one of the form's settings is missing or unreadable; no loop runs then.
-void main_window();
+// Builds the window around `settings` (the window's store for the rest of the run: the engine is
+// handed it before each job), fills the form and runs the event loop until the window is
+// destroyed. A QApplication must exist. Throws std::runtime_error (one line naming the file and
+// what is wrong) when the logo or one of the form's settings is missing or unreadable; no loop
+// runs then.
+void main_window(config::ConfigStore settings);
 // main_window without the event loop: builds, shows the logo, fills the form and returns the
 // window (deleted on close). Throws like main_window, leaving no window behind.
-QWidget* build_main_window();
+QWidget* build_main_window(config::ConfigStore settings);
 // The window while it exists, else nullptr.
 QWidget* current_window();
-
-// Fills the form from `config` and sets CURVES c1-c4 from the four track channels (in memory).
-void set_gui_vals();
-void quit_button_clicked();
-void plot_button_clicked();
 
 // The geometry text of the 700x700 window centred on a screen of the given size:
 // "700x700+610+190" for 1920x1080. Offsets are truncated toward zero and may be negative.
@@ -72,16 +54,9 @@ QPoint on_screen_position(const QPoint& position, const QSize& size, const QRect
 // frame's.
 QRect fitted_frame(const QRect& frame, const QMargins& margins, const QRect& available);
 
-// For a moment after `window` is shown, while the window manager frames and places it, keeps its
-// whole frame inside the screen's available area (fitted_frame). An unframed window is let be.
-void keep_frame_on_screen(QWidget* window);
-
 // The window's PDF opener (main_window sets it): the desktop's opener (xdg-open) started as a
 // child; its failure to open the file, seen later, is told in the bar below the form. Throws
 // std::runtime_error when it can't be started.
 void open_in_viewer(const std::string& absolute_path);
-
-// Enables msg_entry, replaces its text and disables it again.
-void write_message(std::string_view text);
 
 }  // namespace gui

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's shared state, for the files of the gui module only. Each pointer lives from
-// build_main_window until the window is destroyed (QPointer turns null then).
+// The parts of the settings window and their helpers, for the files of the gui module only.
 #pragma once
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
-
-class QAccessibleEvent;
-class QLabel;
-class QVBoxLayout;
 #include <array>
 #include <functional>
 #include <optional>
@@ -20,43 +14,36 @@ class QVBoxLayout;
 #include <vector>
 
 #include "config_store.h"
+#include "output_names.h"
 #include "press_form.h"
+
+class QAccessibleEvent;
+class QLabel;
 
 namespace gui {
 
-extern QPointer<QWidget> window;
+inline constexpr int text_width = 25;        // characters of the ordinary text fields
+inline constexpr int message_width = 50;     // characters of msg_entry
+inline constexpr int input_file_width = 50;  // characters of input_file_entry
+inline constexpr const char* INPUT_DIR = press::input_folder;
+inline constexpr const char* OUTPUT_DIR = press::output_folder;
 
-extern QPointer<QComboBox> type_combo_box;
-extern QPointer<QComboBox> track1_scale_combo_box;
-extern QPointer<QComboBox> track1_type_combo_box;
-extern QPointer<QComboBox> track2_scale_combo_box;
-extern QPointer<QComboBox> track2_type_combo_box;
-
-extern QPointer<QLineEdit> input_file_entry;
-extern QPointer<QLineEdit> index_chan_entry;
-extern QPointer<QLineEdit> track1_ch1_entry;
-extern QPointer<QLineEdit> track1_ch2_entry;
-extern QPointer<QLineEdit> track1_scale_user_min_entry;
-extern QPointer<QLineEdit> track1_scale_user_max_entry;
-extern QPointer<QLineEdit> track2_ch1_entry;
-extern QPointer<QLineEdit> track2_ch2_entry;
-extern QPointer<QLineEdit> track2_scale_user_min_entry;
-extern QPointer<QLineEdit> track2_scale_user_max_entry;
-extern QPointer<QLineEdit> depths_min_entry;
-extern QPointer<QLineEdit> depths_max_entry;
-extern QPointer<QLineEdit> msg_entry;
+// The form's fields indexed by press::Field, each a QComboBox or a QLineEdit.
+using FormFields = std::array<QWidget*, press::field_count>;
+inline QLineEdit* text_field(const FormFields& fields, press::Field field) {
+    return static_cast<QLineEdit*>(fields[field]);
+}
+inline QComboBox* list_field(const FormFields& fields, press::Field field) {
+    return static_cast<QComboBox*>(fields[field]);
+}
 
 // The form's settings (the sections and keys of press::form_fields) as a store holds them, in
 // the form's order; nullopt for a key the store lacks.
 using FormSettings = std::array<std::optional<std::string>, press::field_count>;
 FormSettings form_settings(const config::ConfigStore& store);
-// The form's settings as config.txt held them when the window last read or saved it.
-extern FormSettings settings_on_file;
 // config.txt as it is now. Throws ConfigFileError when it is gone or can't be read or parsed.
 config::ConfigStore config_on_disk();
 
-// The form's fields in the order of press::form_fields, each a QComboBox or a QLineEdit.
-std::array<QWidget*, press::field_count> form_widgets();
 // A field's text: a list's shown text, a text field's text.
 QString widget_text(const QWidget* field);
 
@@ -70,44 +57,29 @@ void give_list_its_behaviour(QComboBox* list);
 // technology. Throws std::runtime_error naming the file when it is missing or no PNG picture.
 QLabel* logo_label();
 // Makes each label of the form the buddy of its field and names the fields by their labels.
-void name_the_fields(QWidget* form);
+void name_the_fields(QWidget* form, const FormFields& fields, QLineEdit* message);
+// For a moment after `window` is shown, while the window manager frames and places it, keeps its
+// whole frame inside the screen's available area (fitted_frame). An unframed window is let be.
+void keep_frame_on_screen(QWidget* window);
 // "WxH+X+Y" onto the window (frame_fit.cpp).
 void apply_geometry(QWidget* target, const std::string& geometry, const QRect& available);
 
 // The input log as the job names it (for a CSV input, the CSV file).
-std::string input_path();
+std::string input_path(const config::ConfigStore& settings);
 // Settings of config.txt that the job would take but plot wrongly or fail on later: depths that
 // would draw the log upside down, an input file whose name says the other Type, a Depth Chan that
 // isn't in the log. Each refusal names the field (press_checks.cpp).
-std::vector<std::string> plain_refusals();
+std::vector<std::string> plain_refusals(const config::ConfigStore& settings);
 
 // Completion in the input file field and the channel fields, from the input folder and the
-// named log's header; tooltips naming a channel's curve. Called once the form is filled.
-void set_up_completion();
+// named log's header; tooltips naming a channel's curve, for as long as `owner` lives. Called
+// once the form is filled.
+void set_up_completion(QObject* owner, const FormFields& fields);
 
 // While set, `hook` sees each accessibility event that announces a new text of the message
 // field, before Qt passes it on to assistive technology (which it does only while one listens).
 // For tests.
 void set_announcements_for_testing(std::function<void(QAccessibleEvent*)> hook);
-
-// The bar below the form that tells the outcome of the last press (outcome_bar.cpp): built into
-// the window's layout, hidden until there is something to tell.
-void build_outcome_bar(QVBoxLayout* whole);
-// "Plotted NAME: FOLDER", with buttons that open the PDF and its folder, and one that shows the
-// press's warnings (their lines as printed) when it had any.
-void tell_plotted(const std::string& input, const std::string& pdf, const std::string& warnings);
-// The files were written but `path` wasn't opened, for the reason `why`: the files named, with
-// the button that opens their folder.
-void tell_opener_failure(const std::string& path, const QString& why);
-// A press that saved or plotted nothing: `text` (the failure in the user's words) in the bar, with
-// a button that shows `details` (what the press printed). Taken by the failure dialog's test
-// hook while one is set.
-void tell_failure(const QString& text, const QString& details);
-// Hides the bar: the press had no plot to tell of.
-void clear_outcome();
-// The PDF last handed to open_in_viewer.
-const std::string& last_opened_pdf();
-void forget_opened_pdf();
 
 // The text without blanks and tabs at its ends.
 std::string_view without_end_blanks(std::string_view text);
@@ -121,7 +93,7 @@ struct FailureWords {
     std::string sentence;
     QWidget* field = nullptr;
 };
-std::optional<FailureWords> failure_in_words(const std::string& failure,
+std::optional<FailureWords> failure_in_words(const FormFields& fields, const std::string& failure,
                                              const std::string& input_file,
                                              const std::string& input_path);
 
