@@ -20,7 +20,6 @@
 #include "raster_band_curve.h"
 #include "track_position.h"
 #include "track_ranges.h"
-#include "track_samples.h"
 
 namespace {
 
@@ -55,8 +54,10 @@ QPen curve_pen(const CurveScale& scale, double width, Qt::PenCapStyle cap) {
 void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
                const std::vector<double>& values, const AxisEnds& depth_ends,
                const CurveScale& scale) {
-    const std::vector<LinePoint> line =
-        reduce_line(depth, values, depth_ends.lower, depth_ends.upper, depth_rows);
+    // The samples between gaps, which a line can't show, found in the reduction's own pass.
+    std::vector<std::size_t> alone;
+    const std::vector<LinePoint> line = reduce_line_and_isolated(
+        depth, values, depth_ends.lower, depth_ends.upper, depth_rows, alone);
     QVector<QCPCurveData> points;
     points.reserve(static_cast<qsizetype>(line.size()));
     for (const LinePoint& point : line) {
@@ -69,9 +70,7 @@ void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
     curve->setName(QString::fromStdString(scale.mnemonic));
     curve->setLayer(QStringLiteral("curves"));
 
-    // Samples between gaps, which a line can't show: a dot each, 3.5 points across.
-    const std::vector<std::size_t> alone =
-        isolated_samples(depth, values, depth_window(depth_ends.lower, depth_ends.upper));
+    // A dot each for the samples between gaps, 3.5 points across.
     if (alone.empty()) return;
     QVector<QCPCurveData> dots;
     dots.reserve(static_cast<qsizetype>(alone.size()));

@@ -14,10 +14,22 @@ class Reducer {
             double upper, int rows, std::vector<LinePoint>* lone)
         : depth_(depth), values_(values), lower_(lower), upper_(upper), rows_(rows), lone_(lone) {}
 
-    std::vector<LinePoint> run() {
+    // With FindIsolated, also the rows that isolated_samples finds, read in the same pass.
+    template <bool FindIsolated>
+    std::vector<LinePoint> run(std::vector<std::size_t>* isolated = nullptr) {
         const std::size_t count = std::min(depth_.size(), values_.size());
         bool broken = false;  // a missing sample since the last one read
+        // Whether the rows before and at i - 1 have a sample inside the window.
+        bool two_back = false, one_back = false;
+        const double low = std::min(lower_, upper_), high = std::max(lower_, upper_);
         for (std::size_t i = 0; i < count; ++i) {
+            if constexpr (FindIsolated) {
+                const bool here =
+                    std::isfinite(values_[i]) && low <= depth_[i] && depth_[i] <= high;
+                if (one_back && !two_back && !here) isolated->push_back(i - 1);
+                two_back = one_back;
+                one_back = here;
+            }
             if (!std::isfinite(depth_[i]) || !std::isfinite(values_[i])) {
                 broken = true;
                 continue;
@@ -35,6 +47,9 @@ class Reducer {
             last_ = i;
             ++piece_samples_;
             broken = false;
+        }
+        if constexpr (FindIsolated) {
+            if (one_back && !two_back) isolated->push_back(count - 1);
         }
         flush_run();
         end_piece();
@@ -92,5 +107,14 @@ class Reducer {
 std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
                                    double depth_lower, double depth_upper, int rows,
                                    std::vector<LinePoint>* lone) {
-    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), lone).run();
+    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), lone).run<false>();
+}
+
+std::vector<LinePoint> reduce_line_and_isolated(std::span<const double> depth,
+                                                std::span<const double> values, double depth_lower,
+                                                double depth_upper, int rows,
+                                                std::vector<std::size_t>& isolated) {
+    isolated.clear();
+    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), nullptr)
+        .run<true>(&isolated);
 }
