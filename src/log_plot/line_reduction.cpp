@@ -14,24 +14,28 @@ class Reducer {
             double upper, int rows, std::vector<LinePoint>* lone)
         : depth_(depth), values_(values), lower_(lower), upper_(upper), rows_(rows), lone_(lone) {}
 
-    // With FindIsolated, also the rows that isolated_samples finds, read in the same pass.
+    // With FindIsolated, also the rows that isolated_samples finds, read in the same pass: a
+    // sample is inside the window when its row is one of the `rows`, which is known for a
+    // whole run at once (only a window of no height needs each depth compared).
     template <bool FindIsolated>
     std::vector<LinePoint> run(std::vector<std::size_t>* isolated = nullptr) {
         const std::size_t count = std::min(depth_.size(), values_.size());
         bool broken = false;  // a missing sample since the last one read
-        // Whether the rows before and at i - 1 have a sample inside the window.
-        bool two_back = false, one_back = false;
-        const double low = std::min(lower_, upper_), high = std::max(lower_, upper_);
+        [[maybe_unused]] const bool flat = !(upper_ > lower_);
+        [[maybe_unused]] const double low = std::min(lower_, upper_),
+                                      high = std::max(lower_, upper_);
+        bool run_inside = false;  // the current run's row lies inside the window
+        bool one_back = false;    // the sample before is inside the window
+        bool alone = false;       // ... and the one before it is not
+        [[maybe_unused]] const auto note = [&](std::size_t i, bool inside) {
+            if (!inside && alone) isolated->push_back(i - 1);
+            alone = inside && !one_back;
+            one_back = inside;
+        };
         for (std::size_t i = 0; i < count; ++i) {
-            if constexpr (FindIsolated) {
-                const bool here =
-                    std::isfinite(values_[i]) && low <= depth_[i] && depth_[i] <= high;
-                if (one_back && !two_back && !here) isolated->push_back(i - 1);
-                two_back = one_back;
-                one_back = here;
-            }
             if (!std::isfinite(depth_[i]) || !std::isfinite(values_[i])) {
                 broken = true;
+                if constexpr (FindIsolated) note(i, false);
                 continue;
             }
             const long row = row_of(depth_[i]);
@@ -41,6 +45,10 @@ class Reducer {
                 in_run_ = true;
                 row_ = row;
                 first_ = min_ = max_ = i;
+                run_inside = row >= 0 && row < rows_;
+            }
+            if constexpr (FindIsolated) {
+                note(i, flat ? low <= depth_[i] && depth_[i] <= high : run_inside);
             }
             if (values_[i] < values_[min_]) min_ = i;
             if (values_[i] > values_[max_]) max_ = i;
@@ -49,7 +57,7 @@ class Reducer {
             broken = false;
         }
         if constexpr (FindIsolated) {
-            if (one_back && !two_back) isolated->push_back(count - 1);
+            if (alone) isolated->push_back(count - 1);
         }
         flush_run();
         end_piece();
