@@ -31,6 +31,7 @@
 #include "header_tops.h"
 #include "jpeg_encoder.h"
 #include "las.h"
+#include "line_reduction.h"
 #include "log_figure.h"
 #include "log_plot.h"
 #include "pdf_opener.h"
@@ -995,7 +996,39 @@ TEST(IsolatedSamples, AValueWithGapsOrTheWindowsEdgeOnBothSides) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isolated_samples(depth, c.values, c.window), c.rows) << c.name;
+        // The figure finds them in the pass that reduces the line, the window given either way.
+        for (const auto& [first, second] : {std::pair(c.window.lower, c.window.upper),
+                                            std::pair(c.window.upper, c.window.lower)}) {
+            std::vector<std::size_t> rows{99};
+            reduce_line_and_isolated(depth, c.values, first, second, 4, rows);
+            EXPECT_EQ(rows, c.rows) << c.name;
+        }
     }
+}
+
+// On a long log with gaps of every length, NaN depths and a depth index that turns back, the
+// single pass gives the line of reduce_line and the rows of isolated_samples.
+TEST(IsolatedSamples, FoundInTheReductionsPassAsOnTheirOwn) {
+    std::vector<double> depth, values;
+    unsigned seed = 7;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff; };
+    for (int i = 0; i < 20000; ++i) {
+        depth.push_back(i < 15000 ? 1000.0 + i * 0.1 : 2500.0 - (i - 15000) * 0.3);
+        if (next() % 97 == 0) depth.back() = nan;
+        values.push_back(next() % 5 == 0 ? nan : double(next() % 1000));
+    }
+    std::vector<std::size_t> rows;
+    const auto line = reduce_line_and_isolated(depth, values, 1200.0, 2100.0, 300, rows);
+    const auto expected = reduce_line(depth, values, 1200.0, 2100.0, 300);
+    ASSERT_EQ(line.size(), expected.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        EXPECT_TRUE(line[i].depth == expected[i].depth ||
+                    (std::isnan(line[i].depth) && std::isnan(expected[i].depth)));
+        EXPECT_TRUE(line[i].value == expected[i].value ||
+                    (std::isnan(line[i].value) && std::isnan(expected[i].value)));
+    }
+    EXPECT_EQ(rows, isolated_samples(depth, values, {1200.0, 2100.0}));
+    EXPECT_GT(rows.size(), 100u);
 }
 
 // Core points (a sample between NULLs) are dots in the header style's JPEG, in the curve's

@@ -16,12 +16,28 @@ class Reducer {
             double upper, int rows, std::vector<LinePoint>* lone)
         : depth_(depth), values_(values), lower_(lower), upper_(upper), rows_(rows), lone_(lone) {}
 
-    std::vector<LinePoint> run() {
+    // With FindIsolated, also the rows that isolated_samples finds, read in the same pass: a
+    // sample is inside the window when its row is one of the `rows`, which is known for a
+    // whole run at once (only a window of no height needs each depth compared).
+    template <bool FindIsolated>
+    std::vector<LinePoint> run(std::vector<std::size_t>* isolated = nullptr) {
         const std::size_t count = std::min(depth_.size(), values_.size());
         bool broken = false;  // a missing sample since the last one read
+        [[maybe_unused]] const bool flat = !(upper_ > lower_);
+        [[maybe_unused]] const double low = std::min(lower_, upper_),
+                                      high = std::max(lower_, upper_);
+        bool run_inside = false;  // the current run's row lies inside the window
+        bool one_back = false;    // the sample before is inside the window
+        bool alone = false;       // ... and the one before it is not
+        [[maybe_unused]] const auto note = [&](std::size_t i, bool inside) {
+            if (!inside && alone) isolated->push_back(i - 1);
+            alone = inside && !one_back;
+            one_back = inside;
+        };
         for (std::size_t i = 0; i < count; ++i) {
             if (!std::isfinite(depth_[i]) || !std::isfinite(values_[i])) {
                 broken = true;
+                if constexpr (FindIsolated) note(i, false);
                 continue;
             }
             const long row = row_of(depth_[i]);
@@ -31,12 +47,19 @@ class Reducer {
                 in_run_ = true;
                 row_ = row;
                 first_ = min_ = max_ = i;
+                run_inside = row >= 0 && row < rows_;
+            }
+            if constexpr (FindIsolated) {
+                note(i, flat ? low <= depth_[i] && depth_[i] <= high : run_inside);
             }
             if (values_[i] < values_[min_]) min_ = i;
             if (values_[i] > values_[max_]) max_ = i;
             last_ = i;
             ++piece_samples_;
             broken = false;
+        }
+        if constexpr (FindIsolated) {
+            if (alone) isolated->push_back(count - 1);
         }
         flush_run();
         end_piece();
@@ -94,7 +117,16 @@ class Reducer {
 std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
                                    double depth_lower, double depth_upper, int rows,
                                    std::vector<LinePoint>* lone) {
-    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), lone).run();
+    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), lone).run<false>();
+}
+
+std::vector<LinePoint> reduce_line_and_isolated(std::span<const double> depth,
+                                                std::span<const double> values, double depth_lower,
+                                                double depth_upper, int rows,
+                                                std::vector<std::size_t>& isolated) {
+    isolated.clear();
+    return Reducer(depth, values, depth_lower, depth_upper, std::max(rows, 1), nullptr)
+        .run<true>(&isolated);
 }
 
 }  // namespace log_plot

@@ -2,6 +2,7 @@
 // A curve's line reduced to the points that decide how it looks at the figure's resolution.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -26,5 +27,15 @@ struct LinePoint {
 std::vector<LinePoint> reduce_line(std::span<const double> depth, std::span<const double> values,
                                    double depth_lower, double depth_upper, int rows,
                                    std::vector<LinePoint>* lone = nullptr);
+
+// reduce_line, and in the same pass over the samples the rows of those that stand alone in the
+// window from depth_lower to depth_upper (given in either order): a finite value with, on both
+// sides, a gap (a missing value), a depth outside the window or the end of the samples. These
+// are the rows that isolated_samples (track_samples.h) gives for that window; one pass reads
+// a long log once instead of twice.
+std::vector<LinePoint> reduce_line_and_isolated(std::span<const double> depth,
+                                                std::span<const double> values, double depth_lower,
+                                                double depth_upper, int rows,
+                                                std::vector<std::size_t>& isolated);
 
 }  // namespace log_plot

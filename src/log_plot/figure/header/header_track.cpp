@@ -20,7 +20,6 @@
 #include "raster_band_curve.h"
 #include "track_position.h"
 #include "track_ranges.h"
-#include "track_samples.h"
 
 namespace log_plot {
 
@@ -36,12 +35,12 @@ bool fixed_range(const std::string& type) {
     return type == "res" || type == "gamma" || type == "user";
 }
 
-// Where `value` lies across the track, 0 at the left edge and 1 at the right. Every curve of
+// Where values lie across the track, 0 at the left edge and 1 at the right. Every curve of
 // the track is drawn on this one axis of 0 to 1; its own scale is the mapping, which follows
 // the line reduction (each row's first, smallest, largest and last sample): a few thousand
 // points are mapped instead of every sample.
-double across(const CurveScale& scale, double value) {
-    return track_position(value, scale.left, scale.right, scale.log_scale, scale.clamped);
+TrackPositions across(const CurveScale& scale) {
+    return TrackPositions(scale.left, scale.right, scale.log_scale, scale.clamped);
 }
 
 // The curve's pen, dashed for a track's second curve: 5 points on, 3 off whatever the width.
@@ -57,12 +56,15 @@ QPen curve_pen(const CurveScale& scale, double width, Qt::PenCapStyle cap) {
 void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
                const std::vector<double>& values, const AxisEnds& depth_ends,
                const CurveScale& scale) {
-    const std::vector<LinePoint> line =
-        reduce_line(depth, values, depth_ends.lower, depth_ends.upper, depth_rows);
+    // The samples between gaps, which a line can't show, found in the reduction's own pass.
+    std::vector<std::size_t> alone;
+    const std::vector<LinePoint> line = reduce_line_and_isolated(
+        depth, values, depth_ends.lower, depth_ends.upper, depth_rows, alone);
+    const TrackPositions position = across(scale);
     QVector<QCPCurveData> points;
     points.reserve(static_cast<qsizetype>(line.size()));
     for (const LinePoint& point : line) {
-        const double x = std::isnan(point.value) ? point.value : across(scale, point.value);
+        const double x = std::isnan(point.value) ? point.value : position(point.value);
         points.append(QCPCurveData(points.size(), point.depth, x));
     }
     auto* curve = new RasterBandCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
@@ -71,14 +73,12 @@ void add_curve(QCPAxisRect& rect, const std::vector<double>& depth,
     curve->setName(QString::fromStdString(scale.mnemonic));
     curve->setLayer(QStringLiteral("curves"));
 
-    // Samples between gaps, which a line can't show: a dot each, 3.5 points across.
-    const std::vector<std::size_t> alone =
-        isolated_samples(depth, values, depth_window(depth_ends.lower, depth_ends.upper));
+    // A dot each for the samples between gaps, 3.5 points across.
     if (alone.empty()) return;
     QVector<QCPCurveData> dots;
     dots.reserve(static_cast<qsizetype>(alone.size()));
     for (const std::size_t row : alone)
-        dots.append(QCPCurveData(dots.size(), depth[row], across(scale, values[row])));
+        dots.append(QCPCurveData(dots.size(), depth[row], position(values[row])));
     auto* markers = new QCPCurve(rect.axis(QCPAxis::atLeft), rect.axis(QCPAxis::atBottom));
     markers->data()->set(dots, true);
     markers->setLineStyle(QCPCurve::lsNone);
