@@ -39,22 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool number_ok = !has_nul && std::regex_match(text, number_grammar());
     try {
-        const double value = read_number(text);
+        const double value = log_plot::read_number(text);
         if (!number_ok) std::abort();
         const double expected = std::strtod(text.c_str(), nullptr);
         if (!same(value, expected)) std::abort();
-    } catch (const Failure&) {
+    } catch (const log_plot::Failure&) {
         if (number_ok) std::abort();
     }
 
     const bool whole_ok = !has_nul && std::regex_match(text, whole_grammar());
     try {
-        const long long value = read_whole_number(text);
+        const long long value = log_plot::read_whole_number(text);
         if (!whole_ok) std::abort();
         errno = 0;
         const long long expected = std::strtoll(text.c_str(), nullptr, 10);
         if (value != expected) std::abort();
-    } catch (const Failure&) {
+    } catch (const log_plot::Failure&) {
         if (whole_ok) std::abort();
     }
     return 0;
