@@ -168,12 +168,17 @@ std::unique_ptr<QCustomPlot> build_log_figure(const FigureInput& input,
 // A new layer makes QCustomPlot size the widget's paint buffers to the viewport and clear them:
 // at 864 x 576, two of 2 MB each, which the files never use (toPixmap and toPainter draw without
 // them). They are made at one pixel instead.
-void add_curve_layer(QCustomPlot& figure) {
+void add_layer_without_buffers(QCustomPlot& figure, const char* name, const char* beside,
+                               bool above) {
     const QRect viewport = figure.viewport();
     figure.setViewport(QRect(0, 0, 1, 1));
-    figure.addLayer(QStringLiteral("curves"), figure.layer(QStringLiteral("axes")),
-                    QCustomPlot::limAbove);
+    figure.addLayer(QString::fromLatin1(name), figure.layer(QString::fromLatin1(beside)),
+                    above ? QCustomPlot::limAbove : QCustomPlot::limBelow);
     figure.setViewport(viewport);
+}
+
+void add_curve_layer(QCustomPlot& figure) {
+    add_layer_without_buffers(figure, "curves", "axes", true);
 }
 
 // QCustomPlot's margins hold the axes and their labels (the tight layout); the logo above

@@ -50,8 +50,11 @@ void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
                         const std::string& pdf_path,
                         const std::function<void()>& beside_drawing = {});
 
-// Adds the layer "curves" right above "axes", without the paint buffers of the widget's own
-// size that QCustomPlot allocates for a new layer.
+// Adds the layer `name` right above (or below) the layer `beside`, without the paint buffers of
+// the widget's own size that QCustomPlot allocates for a new layer.
+void add_layer_without_buffers(QCustomPlot& figure, const char* name, const char* beside,
+                               bool above);
+// Adds the layer "curves" right above "axes".
 void add_curve_layer(QCustomPlot& figure);
 
 }  // namespace log_plot

@@ -12,6 +12,7 @@
 #include "figure_input.h"
 #include "header_track.h"
 #include "las.h"
+#include "log_figure.h"
 
 namespace log_plot {
 
@@ -90,12 +91,7 @@ FillRole fill_role(const std::string& mnemonic) {
 }
 
 void add_fill_layer(QCustomPlot& figure) {
-    // As the curves' layer: added while the viewport is a pixel, so no full-size buffer is made.
-    const QRect viewport = figure.viewport();
-    figure.setViewport(QRect(0, 0, 1, 1));
-    figure.addLayer(QStringLiteral("fills"), figure.layer(QStringLiteral("grid")),
-                    QCustomPlot::limBelow);
-    figure.setViewport(viewport);
+    add_layer_without_buffers(figure, "fills", "grid", false);
 }
 
 void add_track_fills(QCPAxisRect& rect, const FigureInput& input,
