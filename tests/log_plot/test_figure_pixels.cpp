@@ -2,6 +2,7 @@
 // What the figure's JPEG shows: each curve in its colour and track, gaps, the logo, dense
 // lines, the curves at the range's ends, nothing cut at the edges.
 #include "figure_fixture.h"
+#include "styled_figure.h"
 
 using namespace log_plot;
 
@@ -192,6 +193,40 @@ TEST_F(FigureTest, DenseLinesInTheJpegCoverWhatThePlainLineCovers) {
     // Row bands have square ends where the line turns round: a few edge pixels differ.
     EXPECT_LT(differ, plain_ink.count * 3 / 100)
         << quick_ink.count << " against " << plain_ink.count;
+}
+
+// Long lines are painted into the JPEG's image in two bands of rows, on two threads: the image
+// is the one a single painter makes, for solid and dashed lines (the header style dashes a
+// track's second curve), in both styles.
+TEST_F(FigureTest, LinesPaintedInTwoBandsGiveTheImageOfOnePainter) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const auto noisy = [&](double low, double high) {
+        return [&random, &noise, low, high, level = (low + high) / 2](double) mutable {
+            level = std::clamp(level + noise(random) * (high - low) / 50, low, high);
+            return noise(random) < -2.8 ? nan : level + (high - low) / 20 * noise(random);
+        };
+    };
+    const las::LasLog log = make_log({{"A", "GAPI", noisy(20, 80)},
+                                      {"B", "GAPI", noisy(10, 90)},
+                                      {"C", "OHMM", noisy(1, 100)},
+                                      {"D", "OHMM", noisy(5, 50)}},
+                                     20001, 0.05);
+    for (const FigureStyle style : {FigureStyle::classic, FigureStyle::header}) {
+        SCOPED_TRACE(style == FigureStyle::classic ? "classic" : "header");
+        FigureInput input = input_for(log);
+        input.style = style;
+        input.tracks[1] = {"C", "D", "log", "res"};
+        input.scales[1] = {0.2, 2000.0, {1, 10, 100, 1000}, "OHMM"};
+        const auto figure = build_figure(input, "ornel.png");
+        const QImage one_painter =
+            figure->toPixmap(figure_width_pt, figure_height_pt, jpeg_scale).toImage();
+        std::string error;
+        const QByteArray expected = encode_jpeg_in_halves(one_painter, 92, 200, error);
+        ASSERT_TRUE(error.empty()) << error;
+        write_jpeg(*figure, "f.jpg");
+        EXPECT_EQ(QByteArray::fromStdString(test_support::read_file("f.jpg")), expected);
+    }
 }
 
 TEST_F(FigureTest, LogoSitsAboveTrack2NearItsRightEnd) {

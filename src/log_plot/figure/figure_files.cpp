@@ -18,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "band_thread.h"
 #include "drawing_threads.h"
 #include "failure.h"
 #include "figure_image.h"
@@ -71,6 +72,8 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
     // reused buffer can outlive a rounding at the image's edges; toPainter would fill it again.
     image.fill(Qt::white);
     const WhiteBackgroundFilled filled(figure);
+    BandThread band_thread;
+    const BandThreadLent lent(figure, band_thread);
     QCPPainter painter;
     if (!painter.begin(&image)) {
         throw Failure(path + ": can't be written: the figure can't be drawn");

@@ -15,4 +15,13 @@ HeldLayout::~HeldLayout() {
     if (plot_ != nullptr) plot_->hold_layout(false);
 }
 
+BandThreadLent::BandThreadLent(QCustomPlot& figure, BandThread& thread)
+    : plot_(dynamic_cast<FigurePlot*>(&figure)) {
+    if (plot_ != nullptr) plot_->lend_band_thread(&thread);
+}
+
+BandThreadLent::~BandThreadLent() {
+    if (plot_ != nullptr) plot_->lend_band_thread(nullptr);
+}
+
 }  // namespace log_plot

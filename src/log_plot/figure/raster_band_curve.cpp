@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
+
+#include "band_thread.h"
+#include "figure_plot.h"
 
 namespace log_plot {
 
@@ -109,33 +114,150 @@ class BandBuilder {
     QVector<QPointF> path_;
 };
 
-void draw_polyline_in_pieces(QPainter& painter, const QVector<QPointF>& path) {
+// A stretch of the path between breaks, drawn as polylines of at most 65 points, each sharing
+// its first point with the last of the one before: a long path is slow to stroke.
+struct Piece {
+    qsizetype begin;
+    int count;
+};
+
+std::vector<Piece> polyline_pieces(const QVector<QPointF>& path) {
     constexpr qsizetype piece = 64;
-    const auto draw = [&](qsizetype begin, qsizetype end) {
+    std::vector<Piece> pieces;
+    const auto add = [&](qsizetype begin, qsizetype end) {
         for (qsizetype i = begin; i + 1 < end; i += piece) {
-            painter.drawPolyline(path.constData() + i, int(std::min(piece + 1, end - i)));
+            pieces.push_back({i, int(std::min(piece + 1, end - i))});
         }
     };
     qsizetype begin = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
         if (is_point(path[i])) continue;
-        draw(begin, i);
+        add(begin, i);
         begin = i + 1;
     }
-    draw(begin, path.size());
+    add(begin, path.size());
+    return pieces;
+}
+
+// The rows of the device that a shape spans, as whole rows, from its smallest to largest y.
+struct RowSpan {
+    double top = std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
+    void add(double y) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    bool meets(double from, double to) const { return bottom >= from && top < to; }
+};
+
+// What a line's band of rows paints: its row bands, then its pieces of polyline, in the order
+// the whole line paints them.
+struct LineInBand {
+    std::vector<QRectF> bands;
+    std::vector<Piece> pieces;
+};
+
+void paint_line(QPainter& painter, const QPen& pen, const LineInBand& line,
+                const QVector<QPointF>& path) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(pen.color());
+    painter.drawRects(line.bands.data(), int(line.bands.size()));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const Piece& piece : line.pieces)
+        painter.drawPolyline(path.constData() + piece.begin, piece.count);
+}
+
+// Below this many points a line is painted on one thread: two painters cost more than they save.
+constexpr qsizetype points_worth_two_threads = 256;
+
+// The image is cut into two bands of rows where half the line's points lie above, and each band
+// is painted by a painter of its own, on two threads: each gets the row bands and pieces that
+// reach into it, in the line's order, and clips as the figure's painter does. A pixel is painted
+// by one of them only, with what the figure's painter would paint there, so the image is the
+// same as one painter makes.
+// `layer_clip` is the rectangle QCustomPlot's layer clipped to, and `clip_as_line` clips as the
+// line's drawing did since.
+bool paint_in_two_bands(QCPPainter& painter, BandThread* thread, const QRect& layer_clip,
+                        const std::function<void(QPainter&)>& clip_as_line, const QPen& pen,
+                        const LineInBand& whole, const QVector<QPointF>& path) {
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    if (thread == nullptr || !thread->usable() || image == nullptr || image->isNull() ||
+        path.size() < points_worth_two_threads || painter.clipRegion().isEmpty()) {
+        return false;
+    }
+    const QTransform to_device = painter.transform();
+    std::vector<double> rows;
+    rows.reserve(std::size_t(path.size()));
+    for (const QPointF& p : path) {
+        if (is_point(p)) rows.push_back(to_device.map(p).y());
+    }
+    if (rows.size() < std::size_t(points_worth_two_threads)) return false;
+    auto middle = rows.begin() + std::ptrdiff_t(rows.size() / 2);
+    std::nth_element(rows.begin(), middle, rows.end());
+    const int split = std::clamp(int(std::floor(*middle)), 1, image->height() - 1);
+
+    // A shape paints up to half the pen's width beyond its points, and its edge pixels one
+    // further.
+    const double reach =
+        std::max(pen.widthF(), 1.0) * std::max(std::abs(to_device.m22()), 1.0) / 2 + 2.0;
+    LineInBand parts[2];
+    for (const QRectF& band : whole.bands) {
+        const QRectF on_device = to_device.mapRect(band);
+        RowSpan span;
+        span.add(on_device.top() - reach);
+        span.add(on_device.bottom() + reach);
+        for (int part = 0; part < 2; ++part) {
+            if (span.meets(part == 0 ? -1e300 : split, part == 0 ? split : 1e300))
+                parts[part].bands.push_back(band);
+        }
+    }
+    for (const Piece& piece : whole.pieces) {
+        RowSpan span;
+        for (int i = 0; i < piece.count; ++i) span.add(to_device.map(path[piece.begin + i]).y());
+        span.top -= reach;
+        span.bottom += reach;
+        for (int part = 0; part < 2; ++part) {
+            if (span.meets(part == 0 ? -1e300 : split, part == 0 ? split : 1e300))
+                parts[part].pieces.push_back(piece);
+        }
+    }
+
+    // QCustomPlot's layer clipped to the plottable's rectangle before it turned antialiasing on,
+    // which moves raster drawing by half a unit.
+    QTransform at_layer_clip = to_device;
+    if (painter.antialiasing()) at_layer_clip.translate(-0.5, -0.5);
+    uchar* const pixels = const_cast<uchar*>(image->constBits());
+    const auto paint_part = [&](int part) {
+        QImage rows_of(pixels, image->width(), image->height(), image->bytesPerLine(),
+                       image->format());
+        rows_of.setDevicePixelRatio(image->devicePixelRatio());
+        QPainter band(&rows_of);
+        band.setRenderHints(painter.renderHints());
+        band.setClipRect(part == 0 ? QRect(0, 0, image->width(), split)
+                                   : QRect(0, split, image->width(), image->height() - split));
+        band.setTransform(at_layer_clip);
+        band.setClipRect(layer_clip, Qt::IntersectClip);
+        band.setTransform(to_device);
+        clip_as_line(band);
+        paint_line(band, pen, parts[part], path);
+    };
+    thread->run_both([&] { paint_part(1); }, [&] { paint_part(0); });
+    return true;
 }
 
 }  // namespace
 
 void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const {
-    clip_to_range(painter);
+    const QPen entry_pen = painter->pen();
+    clip_to_range(*painter, entry_pen);
     if (painter->modes().testFlag(QCPPainter::pmVectorized)) {
         QCPCurve::drawCurveLine(painter, lines);
         return;
     }
-    QPen pen = painter->pen();
+    QPen pen = entry_pen;
     if (pen.style() == Qt::CustomDashLine) {
-        clip_to_dashes(painter, pen);
+        clip_to_dashes(*painter, pen);
         pen.setStyle(Qt::SolidLine);
         painter->setPen(pen);
     } else if (pen.style() != Qt::SolidLine) {  // a dashed line needs its whole path
@@ -153,12 +275,19 @@ void RasterBandCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>&
     for (const QPointF& p : lines) builder.add(p);
     builder.end_piece();
 
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(pen.color());
-    painter->drawRects(builder.bands().data(), int(builder.bands().size()));
+    LineInBand whole{builder.bands(), polyline_pieces(builder.path())};
+    const auto* plot = dynamic_cast<const FigurePlot*>(parentPlot());
+    const auto clip_as_line = [&](QPainter& band) {
+        clip_to_range(band, entry_pen);
+        if (entry_pen.style() == Qt::CustomDashLine) clip_to_dashes(band, entry_pen);
+    };
+    if (!paint_in_two_bands(*painter, plot != nullptr ? plot->band_thread() : nullptr,
+                            clipRect().translated(0, -1), clip_as_line, pen, whole,
+                            builder.path())) {
+        paint_line(*painter, pen, whole, builder.path());
+    }
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    draw_polyline_in_pieces(*painter, builder.path());
 }
 
 QRect RasterBandCurve::clipRect() const {
@@ -168,17 +297,17 @@ QRect RasterBandCurve::clipRect() const {
 
 // QCustomPlot maps a horizontal range to [left, left + width] of the rect: a line at either end
 // keeps its full width, and nothing reaches further out.
-void RasterBandCurve::clip_to_range(QCPPainter* painter) const {
+void RasterBandCurve::clip_to_range(QPainter& painter, const QPen& pen) const {
     const QRect rect = keyAxis()->axisRect()->rect();
-    const double half = std::max(painter->pen().widthF(), 1.0) / 2;
-    painter->setClipRect(
+    const double half = std::max(pen.widthF(), 1.0) / 2;
+    painter.setClipRect(
         QRectF(rect.left() - half, rect.top() - 1.0, rect.width() + 2 * half, rect.height()),
         Qt::IntersectClip);
 }
 
 // Stripes across the track, as tall as the pattern's dashes (in points, the pattern's units
 // times the pen's width) and as far apart as its gaps, from the track's top down.
-void RasterBandCurve::clip_to_dashes(QCPPainter* painter, const QPen& pen) const {
+void RasterBandCurve::clip_to_dashes(QPainter& painter, const QPen& pen) const {
     const QList<qreal> pattern = pen.dashPattern();
     const double width = std::max(pen.widthF(), 1.0);
     double period = 0.0;
@@ -196,7 +325,7 @@ void RasterBandCurve::clip_to_dashes(QCPPainter* painter, const QPen& pen) const
             y += on + off;
         }
     }
-    painter->setClipRegion(stripes, Qt::IntersectClip);
+    painter.setClipRegion(stripes, Qt::IntersectClip);
 }
 
 }  // namespace log_plot

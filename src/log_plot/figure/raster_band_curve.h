@@ -28,8 +28,8 @@ class RasterBandCurve : public QCPCurve {
     // The track's plotting area widened by half the pen across: a line along an end of the
     // range lies on the frame, and would otherwise lose the half of its width beyond it.
     QRect clipRect() const override;
-    void clip_to_range(QCPPainter* painter) const;
-    void clip_to_dashes(QCPPainter* painter, const QPen& pen) const;
+    void clip_to_range(QPainter& painter, const QPen& pen) const;
+    void clip_to_dashes(QPainter& painter, const QPen& pen) const;
     void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 
   private:
