@@ -81,6 +81,9 @@ const char* const help_text =
 
 // Internal: the option with which the batch runner starts a worker.
 constexpr std::string_view worker_option = "--worker";
+// Given to workers with the worker option when there are as many of them as cores: each paints
+// on its own thread only.
+constexpr std::string_view cores_busy_option = "--cores-busy";
 // Internal: the option with which the launcher completes a working folder that lacks demo files.
 constexpr std::string_view fill_demo_option_name = "--fill-demo";
 
@@ -90,6 +93,7 @@ struct Options {
     std::string style_text;
     unsigned jobs = 0;  // 0: the number of cores
     bool worker = false;
+    bool cores_busy = false;         // a worker among as many as there are cores
     std::vector<std::string> files;  // FILE arguments and the lists' names, in command-line order
     bool batch = false;              // a list, a report or a shard asked for: the runner plots
     std::string report, skip_done;
@@ -146,7 +150,8 @@ Options parse_options(int argc, char** argv) {
         style,
         demo,
         fill_demo_option,
-        worker
+        worker,
+        cores_busy
     };
     static const option long_options[] = {
         {"jobs", required_argument, nullptr, 'j'},
@@ -161,6 +166,7 @@ Options parse_options(int argc, char** argv) {
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, 'V'},
         {worker_option.data() + 2, no_argument, nullptr, worker},
+        {cores_busy_option.data() + 2, no_argument, nullptr, cores_busy},
         {fill_demo_option_name.data() + 2, required_argument, nullptr, fill_demo_option},
         {nullptr, 0, nullptr, 0},
     };
@@ -210,6 +216,9 @@ Options parse_options(int argc, char** argv) {
             case worker:
                 options.worker = true;
                 break;
+            case cores_busy:
+                options.cores_busy = true;
+                break;
         }
     };
     const auto refuse = [](const std::string& refused, bool missing_value) {
@@ -254,7 +263,11 @@ int run_batch(const Options& options, const char* argv0) {
         run.worker_command.emplace_back("--style");
         run.worker_command.push_back(options.style_text);
     }
-    run.jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    run.jobs = options.jobs ? options.jobs : cores;
+    if (std::min<std::size_t>(run.jobs, inputs.size()) >= cores) {
+        run.worker_command.emplace_back(cores_busy_option);
+    }
     run.timeout = options.timeout;
     run.report_path = options.report;
     run.skip_done_path = options.skip_done;
@@ -294,7 +307,9 @@ batch::JobResult worker_job(const Options& options, const std::string& file) {
     try {
         const config::ConfigStore config = plot_press::prepared_settings(file);
         plot_press::check_settings(config, options.style);
-        const plot_press::PlotResult plotted = plot_press::plot(config, plot_context(options));
+        log_plot::PlotContext context = plot_context(options);
+        context.lines_on_two_threads = !options.cores_busy;
+        const plot_press::PlotResult plotted = plot_press::plot(config, context);
         result.exit_code = plotted.exit_status;
         result.jpg = plotted.outcome.files.jpg;
         result.pdf = plotted.outcome.files.pdf;

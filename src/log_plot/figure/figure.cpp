@@ -31,7 +31,8 @@ FigureFiles draw_log_figure(const FigureInput& input, const FigureWriting& writi
     // build_figure laid it out at the files' size; both files are drawn from that one layout.
     {
         const HeldLayout held(*figure);
-        write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.beside_drawing);
+        write_jpeg_and_pdf(*figure, jpg_out, pdf_out, writing.beside_drawing,
+                           writing.lines_on_two_threads);
     }
     figure.reset();
     phase_times::mark("figure released");

@@ -18,6 +18,8 @@ struct FigureWriting {
     std::function<void()> beside_drawing;
     // What is done with the finished PDF: nothing when empty.
     PdfOpener open_pdf;
+    // Long lines painted into the JPEG's image on two threads (PlotContext).
+    bool lines_on_two_threads = true;
 };
 
 // Draws the figure, makes the time-stamped folder, prints the JPEG and PDF paths, writes both

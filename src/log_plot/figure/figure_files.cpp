@@ -63,7 +63,7 @@ class WhiteBackgroundFilled {
 // Painted as QCustomPlot's toPixmap paints (straight into one image of the output size, the
 // widget's own paint buffers out of it: the background, then the figure scaled with pens that
 // scale too), into the process's image buffer.
-QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
+QImage jpeg_image(QCustomPlot& figure, const std::string& path, bool lines_on_two_threads) {
     ready_drawing_threads(path);
     QImage image = figure_image(qRound(figure_width_pt * jpeg_pixels_per_pt),
                                 qRound(figure_height_pt * jpeg_pixels_per_pt));
@@ -72,8 +72,9 @@ QImage jpeg_image(QCustomPlot& figure, const std::string& path) {
     // reused buffer can outlive a rounding at the image's edges; toPainter would fill it again.
     image.fill(Qt::white);
     const WhiteBackgroundFilled filled(figure);
-    BandThread band_thread;
-    const BandThreadLent lent(figure, band_thread);
+    std::optional<BandThread> band_thread;
+    std::optional<BandThreadLent> lent;
+    if (lines_on_two_threads) lent.emplace(figure, band_thread.emplace());
     QCPPainter painter;
     if (!painter.begin(&image)) {
         throw Failure(path + ": can't be written: the figure can't be drawn");
@@ -169,14 +170,15 @@ class BesideDrawing {
 // itself is drawn on this thread only (QCustomPlot keeps state of its own while it draws). Where
 // no thread can be started, the encoding waits for get() instead of failing the plot.
 std::pair<QByteArray, QByteArray> drawn_here(QCustomPlot& figure, const std::string& jpeg_path,
-                                             const std::string& pdf_path) {
-    std::future<QByteArray> jpeg =
-        std::async(std::launch::async | std::launch::deferred,
-                   [image = jpeg_image(figure, jpeg_path), &jpeg_path]() mutable {
-                       QByteArray bytes = jpeg_encoded(image, jpeg_path);
-                       image = QImage();  // its pages go back to the system on this thread too
-                       return bytes;
-                   });
+                                             const std::string& pdf_path,
+                                             bool lines_on_two_threads) {
+    std::future<QByteArray> jpeg = std::async(
+        std::launch::async | std::launch::deferred,
+        [image = jpeg_image(figure, jpeg_path, lines_on_two_threads), &jpeg_path]() mutable {
+            QByteArray bytes = jpeg_encoded(image, jpeg_path);
+            image = QImage();  // its pages go back to the system on this thread too
+            return bytes;
+        });
     phase_times::mark("JPEG drawn");
     QByteArray pdf;
     std::exception_ptr pdf_failure;
@@ -195,15 +197,16 @@ std::pair<QByteArray, QByteArray> drawn_here(QCustomPlot& figure, const std::str
 }  // namespace
 
 void write_jpeg(QCustomPlot& figure, const std::string& path) {
-    write_whole_file(path, bytes_of(jpeg_encoded(jpeg_image(figure, path), path)));
+    write_whole_file(path, bytes_of(jpeg_encoded(jpeg_image(figure, path, true), path)));
 }
 
 // The files are written in the order of write_jpeg then write_pdf, and a failure of the JPEG
 // comes first, so that a failure leaves the same files as writing one after the other would.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
-                        const std::string& pdf_path, const std::function<void()>& beside_drawing) {
+                        const std::string& pdf_path, const std::function<void()>& beside_drawing,
+                        bool lines_on_two_threads) {
     const BesideDrawing beside(beside_drawing);
-    const auto [jpg, pdf] = drawn_here(figure, jpeg_path, pdf_path);
+    const auto [jpg, pdf] = drawn_here(figure, jpeg_path, pdf_path, lines_on_two_threads);
     write_whole_file(jpeg_path, bytes_of(jpg));
     write_whole_file(pdf_path, bytes_of(pdf));
     phase_times::mark("files written");

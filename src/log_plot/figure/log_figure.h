@@ -45,10 +45,12 @@ void write_pdf(QCustomPlot& figure, const std::string& path);
 
 // Both files, as write_jpeg and then write_pdf write them, in less time where a second core is
 // free: the JPEG is encoded on other threads while the PDF is drawn. `beside_drawing`, when
-// given, runs on a thread of its own meanwhile and has ended when this returns.
+// given, runs on a thread of its own meanwhile and has ended when this returns. Long curve lines
+// are painted into the JPEG's image on two threads, unless `lines_on_two_threads` is false.
 void write_jpeg_and_pdf(QCustomPlot& figure, const std::string& jpeg_path,
                         const std::string& pdf_path,
-                        const std::function<void()>& beside_drawing = {});
+                        const std::function<void()>& beside_drawing = {},
+                        bool lines_on_two_threads = true);
 
 // Adds the layer `name` right above (or below) the layer `beside`, without the paint buffers of
 // the widget's own size that QCustomPlot allocates for a new layer.

@@ -24,6 +24,9 @@ struct PlotContext {
     // A long log's file unmapped on a thread of its own beside the drawing, rather than right
     // after its read: for a program that plots once.
     bool release_log_beside_drawing = false;
+    // The figure's long lines painted into the JPEG's image on two threads, each a band of its
+    // rows: off where other plots keep every core busy, which the second thread would only slow.
+    bool lines_on_two_threads = true;
     // What is done with the finished PDF: nothing when empty (open_in_desktop_viewer opens it in
     // the desktop's viewer).
     PdfOpener open_pdf;

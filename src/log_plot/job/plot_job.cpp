@@ -123,6 +123,7 @@ std::optional<FigureFiles> plot_log(const PlotContext& context, const PlotReques
     take_figure_settings(input, r.figure, r.filename);
     FigureWriting writing;
     writing.open_pdf = context.open_pdf;
+    writing.lines_on_two_threads = context.lines_on_two_threads;
     if (file) writing.beside_drawing = [&file] { file.release(); };
     return draw_log_figure(input, writing);
 }
