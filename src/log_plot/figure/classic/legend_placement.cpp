@@ -110,6 +110,19 @@ QRectF legend_box(const QRectF& area, const QSizeF& size, Qt::Alignment place) {
     return box;
 }
 
+namespace {
+
+// A segment wholly beyond one side of the box has none of its length inside: what clipped_length
+// finds, without clipping (most of a track's line lies above or below a legend's box).
+bool beyond_one_side(const QRectF& box, const QPointF& a, const QPointF& b) {
+    return (a.y() < box.top() && b.y() < box.top()) ||
+           (a.y() > box.bottom() && b.y() > box.bottom()) ||
+           (a.x() < box.left() && b.x() < box.left()) ||
+           (a.x() > box.right() && b.x() > box.right());
+}
+
+}  // namespace
+
 double covered_length(const QRectF& box, const std::vector<QPolygonF>& lines) {
     double covered = 0.0;
     for (const QPolygonF& line : lines) {
@@ -126,7 +139,9 @@ double covered_length(const QRectF& box, const std::vector<QPolygonF>& lines) {
             const qsizetype first = i;
             for (; i < line.size() && is_point(line[i]); ++i) {
                 const bool next = i + 1 < line.size() && is_point(line[i + 1]);
-                if (next) inside += clipped_length(box, line[i], line[i + 1]);
+                if (next && !beyond_one_side(box, line[i], line[i + 1])) {
+                    inside += clipped_length(box, line[i], line[i + 1]);
+                }
                 // Only a short piece needs its length and its points inside; a long one stops
                 // measuring them (this runs for every place over every point of the lines).
                 if (length >= least_piece) continue;
