@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QString>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "config_store.h"
@@ -147,18 +145,6 @@ std::unique_ptr<QApplication> start_application(char* program) {
     static int qt_argc = 1;
     static char* qt_argv[] = {program, nullptr};
     return std::make_unique<QApplication>(qt_argc, qt_argv);
-}
-
-FontsListedBeside::FontsListedBeside() {
-    try {
-        thread_ = std::thread([] { (void)QFontDatabase::families(); });
-    } catch (const std::system_error&) {
-        // listed by the figure's first text instead
-    }
-}
-
-FontsListedBeside::~FontsListedBeside() {
-    if (thread_.joinable()) thread_.join();
 }
 
 PlotResult plot(const config::ConfigStore& config, log_plot::PlotContext context) {

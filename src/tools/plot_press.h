@@ -8,7 +8,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "figure_style.h"
 #include "plot_context.h"
@@ -52,20 +51,6 @@ void check_settings(const config::ConfigStore& config,
 // Makes the application that every plot of this process draws in; before the first plot, kept
 // while plots run.
 std::unique_ptr<QApplication> start_application(char* program);
-
-// The system's fonts listed on a thread of their own, from the application's start, while the
-// settings and the log are read: the figure's first text would otherwise wait for that list.
-// Made after the application and gone before it (joined when this goes).
-class FontsListedBeside {
-  public:
-    FontsListedBeside();
-    ~FontsListedBeside();
-    FontsListedBeside(const FontsListedBeside&) = delete;
-    FontsListedBeside& operator=(const FontsListedBeside&) = delete;
-
-  private:
-    std::thread thread_;
-};
 
 // One plot in this process with `config`, prepared and checked: the job of its input type run
 // with `context` (its settings replaced by `config`), the job's outcome and the exit status. The

@@ -294,7 +294,6 @@ int single_plot(const Options& options, char* argv0) {
     plot_press::check_settings(config, options.style);
     log_plot::phase_times::mark("settings");
     const auto app = plot_press::start_application(argv0);
-    const plot_press::FontsListedBeside fonts;
     log_plot::phase_times::mark("application start");
     // One plot: a long log's file is unmapped while the figure is drawn.
     log_plot::PlotContext context = plot_context(options);
@@ -345,7 +344,6 @@ int main(int argc, char** argv) {
             plot_press::use_settings_text(std::move(*settings));
         }
         const auto app = plot_press::start_application(argv[0]);
-        const plot_press::FontsListedBeside fonts;
         return batch::serve_jobs(
             STDIN_FILENO, batch::worker_result_fd,
             [&](const std::string& file) { return worker_job(options, file); });
