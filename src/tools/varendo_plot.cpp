@@ -81,8 +81,8 @@ const char* const help_text =
 
 // Internal: the option with which the batch runner starts a worker.
 constexpr std::string_view worker_option = "--worker";
-// Given to workers with the worker option when there are as many of them as cores: each paints
-// on its own thread only.
+// Internal: given to workers with the worker option when there are as many of them as cores, so
+// that each paints on its own thread only.
 constexpr std::string_view cores_busy_option = "--cores-busy";
 // Internal: the option with which the launcher completes a working folder that lacks demo files.
 constexpr std::string_view fill_demo_option_name = "--fill-demo";
@@ -275,10 +275,11 @@ int run_batch(const Options& options, const char* argv0) {
 }
 
 // What every plot of the run is drawn with, but the settings: the style of --style, the PDF
-// opened with --open.
+// opened with --open, the lines on one thread in a worker whose run keeps every core busy.
 log_plot::PlotContext plot_context(const Options& options) {
     log_plot::PlotContext context;
     context.style_override = options.style;
+    context.lines_on_two_threads = !options.cores_busy;
     if (options.open_pdf) context.open_pdf = log_plot::open_in_desktop_viewer;
     return context;
 }
@@ -307,9 +308,7 @@ batch::JobResult worker_job(const Options& options, const std::string& file) {
     try {
         const config::ConfigStore config = plot_press::prepared_settings(file);
         plot_press::check_settings(config, options.style);
-        log_plot::PlotContext context = plot_context(options);
-        context.lines_on_two_threads = !options.cores_busy;
-        const plot_press::PlotResult plotted = plot_press::plot(config, context);
+        const plot_press::PlotResult plotted = plot_press::plot(config, plot_context(options));
         result.exit_code = plotted.exit_status;
         result.jpg = plotted.outcome.files.jpg;
         result.pdf = plotted.outcome.files.pdf;

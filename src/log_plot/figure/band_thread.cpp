@@ -5,6 +5,20 @@
 
 namespace log_plot {
 
+namespace {
+
+// What `work` threw, or nothing.
+std::exception_ptr failure_of(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 BandThread::BandThread() {
     try {
         thread_ = std::thread([this] { serve(); });
@@ -30,12 +44,7 @@ void BandThread::serve() {
         if (work_ == nullptr) return;
         const std::function<void()>& work = *work_;
         lock.unlock();
-        std::exception_ptr failure;
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const std::exception_ptr failure = failure_of(work);
         lock.lock();
         failure_ = failure;
         work_ = nullptr;
@@ -56,12 +65,7 @@ void BandThread::run_both(const std::function<void()>& beside, const std::functi
         done_ = false;
     }
     changed_.notify_all();
-    std::exception_ptr failure;
-    try {
-        here();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    std::exception_ptr failure = failure_of(here);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return done_; });
     if (!failure) failure = failure_;

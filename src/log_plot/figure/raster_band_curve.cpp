@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -139,17 +138,6 @@ std::vector<Piece> polyline_pieces(const QVector<QPointF>& path) {
     return pieces;
 }
 
-// The rows of the device that a shape spans, as whole rows, from its smallest to largest y.
-struct RowSpan {
-    double top = std::numeric_limits<double>::infinity();
-    double bottom = -std::numeric_limits<double>::infinity();
-    void add(double y) {
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    bool meets(double from, double to) const { return bottom >= from && top < to; }
-};
-
 // What a line's band of rows paints: its row bands, then its pieces of polyline, in the order
 // the whole line paints them.
 struct LineInBand {
@@ -186,41 +174,39 @@ bool paint_in_two_bands(QCPPainter& painter, BandThread* thread, const QRect& la
         path.size() < points_worth_two_threads || painter.clipRegion().isEmpty()) {
         return false;
     }
+    // Each point's row on the device, once (a break's is NaN).
     const QTransform to_device = painter.transform();
-    std::vector<double> rows;
-    rows.reserve(std::size_t(path.size()));
-    for (const QPointF& p : path) {
-        if (is_point(p)) rows.push_back(to_device.map(p).y());
+    std::vector<double> rows(std::size_t(path.size()));
+    std::vector<double> point_rows;
+    point_rows.reserve(rows.size());
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        rows[std::size_t(i)] = to_device.map(path[i]).y();
+        if (is_point(path[i])) point_rows.push_back(rows[std::size_t(i)]);
     }
-    if (rows.size() < std::size_t(points_worth_two_threads)) return false;
-    auto middle = rows.begin() + std::ptrdiff_t(rows.size() / 2);
-    std::nth_element(rows.begin(), middle, rows.end());
+    if (point_rows.size() < std::size_t(points_worth_two_threads)) return false;
+    const auto middle = point_rows.begin() + std::ptrdiff_t(point_rows.size() / 2);
+    std::nth_element(point_rows.begin(), middle, point_rows.end());
     const int split = std::clamp(int(std::floor(*middle)), 1, image->height() - 1);
 
-    // A shape paints up to half the pen's width beyond its points, and its edge pixels one
-    // further.
+    // A shape paints up to half the pen's width beyond its rows, and its edge pixels one further:
+    // it goes to the upper band if it reaches above the split, to the lower one if it reaches
+    // below, to both if both.
     const double reach =
         std::max(pen.widthF(), 1.0) * std::max(std::abs(to_device.m22()), 1.0) / 2 + 2.0;
     LineInBand parts[2];
+    const auto share = [&](double top, double bottom, auto add_to) {
+        if (top - reach < split) add_to(parts[0]);
+        if (bottom + reach >= split) add_to(parts[1]);
+    };
     for (const QRectF& band : whole.bands) {
         const QRectF on_device = to_device.mapRect(band);
-        RowSpan span;
-        span.add(on_device.top() - reach);
-        span.add(on_device.bottom() + reach);
-        for (int part = 0; part < 2; ++part) {
-            if (span.meets(part == 0 ? -1e300 : split, part == 0 ? split : 1e300))
-                parts[part].bands.push_back(band);
-        }
+        share(on_device.top(), on_device.bottom(),
+              [&](LineInBand& part) { part.bands.push_back(band); });
     }
     for (const Piece& piece : whole.pieces) {
-        RowSpan span;
-        for (int i = 0; i < piece.count; ++i) span.add(to_device.map(path[piece.begin + i]).y());
-        span.top -= reach;
-        span.bottom += reach;
-        for (int part = 0; part < 2; ++part) {
-            if (span.meets(part == 0 ? -1e300 : split, part == 0 ? split : 1e300))
-                parts[part].pieces.push_back(piece);
-        }
+        const auto first = rows.begin() + piece.begin;
+        const auto [top, bottom] = std::minmax_element(first, first + piece.count);
+        share(*top, *bottom, [&](LineInBand& part) { part.pieces.push_back(piece); });
     }
 
     // QCustomPlot's layer clipped to the plottable's rectangle before it turned antialiasing on,
